@@ -24,7 +24,7 @@ dir=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$dir"' EXIT
 sleep 1
 export DISPLAY=$display
-cp build/release/window/qt/time-calculator "$dir/"
+cp build/release/programs/time-calculator "$dir/"
 watch=build/release/bench/qt/map_watch
 minimal=build/release/bench/qt/minimal_window
 calculator=$dir/time-calculator
