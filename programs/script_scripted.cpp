@@ -1,13 +1,13 @@
 // time-calculator-script: runs a script of user actions against the real program
 // logic on the scripted window, in virtual time: "wait" moves the window's tick
-// and the clock at once and fires every timer tick due on the way, so timing
-// boundaries can be checked to the millisecond. The language: script_runner.h.
+// and the clock at once and runs every timer tick and delayed call due on the way,
+// so timing boundaries can be checked to the millisecond. The language:
+// script_runner.h.
 // Usage: time-calculator-script [--run-dir DIR] SCRIPT     (SCRIPT "-" for stdin)
 // Exit code 0 when the script ran to its end, 1 on a failed expect, 2 on a script
 // error. The program's own exit code is printed last as "exit: N".
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include "app/app.h"
 #include "window/scripted/script_runner.h"
@@ -16,43 +16,11 @@
 namespace tc {
 namespace {
 
-// The script's wall clock: a fixed start plus the virtual milliseconds waited.
-class ScriptClock final : public ClockSource {
- public:
-  void set(std::int64_t whole_seconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    start_ = whole_seconds;
-    elapsed_ms_ = 0;
-  }
-  void advance(std::int64_t ms) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    elapsed_ms_ += ms;
-  }
-  std::optional<ClockReading> read() const override {
-    std::int64_t seconds, ms;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      seconds = start_ + elapsed_ms_ / 1000;
-      ms = elapsed_ms_ % 1000;
-    }
-    const std::optional<CalendarFields> f = time_to_fields(from_whole_seconds(seconds));
-    if (!f) return std::nullopt;
-    return ClockReading{f->year, f->month, f->day, f->hour, f->minute, f->second, static_cast<std::int32_t>(ms)};
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::int64_t start_ = 0;
-  std::int64_t elapsed_ms_ = 0;
-};
-
 class ScriptedWindow final : public ScriptWindow {
  public:
-  ScriptedWindow() { clock_.set(to_whole_seconds(current_time())); }
-
-  void set_clock(std::int64_t whole_seconds) override { clock_.set(whole_seconds); }
+  void set_clock(std::int64_t whole_seconds) override { binding_.time().set_clock(whole_seconds); }
   void start(const std::filesystem::path& run_directory) override {
-    model_ = std::make_unique<WindowModel>(binding_, clock_);
+    model_ = std::make_unique<WindowModel>(binding_, binding_.time());
     app_ = std::make_unique<App>(App{*model_, run_directory, std::nullopt});
     binding_.on_end = [](int code) { std::printf("exit: %d\n", code); };
     start_program(*app_);
@@ -88,19 +56,8 @@ class ScriptedWindow final : public ScriptWindow {
     model_->on_key(focus, k);
   }
   void wait(std::int64_t ms) override {
-    const std::uint32_t end = binding_.tick_ms() + static_cast<std::uint32_t>(ms);
-    std::uint32_t now = binding_.tick_ms();
-    while (running() && binding_.timer_period() > 0 && static_cast<std::int32_t>(binding_.timer_due() - end) <= 0) {
-      const std::uint32_t due = binding_.timer_due();
-      binding_.advance(due - now);
-      clock_.advance(due - now);
-      now = due;
-      binding_.timer_fired();
-      model_->on_periodic();
-      settle();
-    }
-    binding_.advance(end - now);
-    clock_.advance(end - now);
+    binding_.time().advance(
+        static_cast<std::uint32_t>(ms), [&] { if (running()) model_->on_periodic(); }, [&] { settle(); });
     settle();
   }
   void settle() override {
@@ -128,7 +85,6 @@ class ScriptedWindow final : public ScriptWindow {
 
  private:
   ScriptedBinding binding_;
-  ScriptClock clock_;
   std::unique_ptr<WindowModel> model_;
   std::unique_ptr<App> app_;
 

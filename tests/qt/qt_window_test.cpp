@@ -1,5 +1,7 @@
 // The calculator on real Qt widgets (offscreen platform), driven by real Qt input
-// events and read back from the widgets.
+// events and read back from the widgets. The model runs on a script's time (tick,
+// timer, delayed calls, clock), which pass() moves on, so the change gate's
+// 100 ms holds however slowly a loaded machine runs the test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "text/time_text.h"
 #include "window/cp936.h"
 #include "window/qt/qt_binding.h"
+#include "window/scripted/script_time_binding.h"
 
 // Qt keeps process-wide allocations that LeakSanitizer would report at exit; the
 // widgets' memory errors are still caught by the AddressSanitizer build.
@@ -22,7 +25,9 @@ namespace fs = std::filesystem;
 
 struct QtWindowTest : ::testing::Test {
   fs::path dir;
-  std::unique_ptr<Binding> binding;
+  ScriptTime time;
+  std::unique_ptr<Binding> binding;  // the Qt window, which QtInput drives
+  std::unique_ptr<ScriptTimeBinding> timed;  // the same on the script's time, for the model
   std::unique_ptr<WindowModel> model;
   std::unique_ptr<App> app;
 
@@ -35,19 +40,32 @@ struct QtWindowTest : ::testing::Test {
     static char name[] = "qt_window_tests";
     static char* argv[] = {name, nullptr};
     binding = make_qt_binding(argc, argv);
-    model = std::make_unique<WindowModel>(*binding, system_clock());
+    timed = std::make_unique<ScriptTimeBinding>(*binding, time);
+    model = std::make_unique<WindowModel>(*timed, time);
     app = std::make_unique<App>(App{*model, dir, std::nullopt});
     start_program(*app);
     QtInput::activate(*binding);
-    QtInput::wait(150);  // past the change gate's first window
+    pass(150);  // past the change gate's first window
   }
   void TearDown() override {
     model->shut_down();
     install_model_report(nullptr);
     app.reset();
     model.reset();
+    timed.reset();
     binding.reset();
     fs::remove_all(dir);
+  }
+  // Lets Qt handle what is queued, then moves the script's time on by ms, with the
+  // timer ticks and delayed calls due on the way.
+  void pass(std::uint32_t ms) {
+    const auto settle = [&] {
+      QtInput::wait(0);
+      if (!model->is_shut_down()) model->wait_workers_idle([] { QtInput::wait(0); });
+    };
+    settle();
+    time.advance(ms, [&] { model->on_periodic(); }, settle);
+    settle();
   }
   ControlIndex c(const char* name) const { return control_named(name); }
   std::string shown(const char* name) { return QtInput::shown_text(*binding, c(name)); }
@@ -65,7 +83,7 @@ TEST_F(QtWindowTest, IntervalShownAfterClick) {
   QtInput::click(*binding, c("按钮3"));
   EXPECT_EQ(shown("间隔结果"), "1.52") << cp936_to_utf8(shown("间隔结果"));
   QtInput::choose(*binding, c("组合框1"), 8);
-  QtInput::wait(20);
+  pass(20);
   EXPECT_EQ(shown("组合框1"), "全显");
   QtInput::click(*binding, c("按钮3"));
   EXPECT_EQ(shown("间隔结果"), "1天 12:30:05") << cp936_to_utf8(shown("间隔结果"));
@@ -84,10 +102,10 @@ TEST_F(QtWindowTest, TypingAnAmountTicksItsUnitAndMovesTheResult) {
 
 TEST_F(QtWindowTest, EnterInTheNameBoxWritesTheStore) {
   QtInput::edit_picker(*binding, c("日期框3"), {2031, 10, 1, 0, 0, 0});
-  QtInput::wait(150);
+  pass(150);
   QtInput::type(*binding, c("组合框2"), "考试");
   QtInput::key(*binding, c("组合框2"), 0x01000004 /* Qt::Key_Return */, 0);
-  QtInput::wait(50);
+  pass(50);
   EXPECT_EQ(store_file(), "[倒计时]\r\n目标时间=2031年10月1日\r\n考试=2031年10月1日\r\n") << cp936_to_utf8(store_file());
   EXPECT_EQ(model->items(model->control("组合框2")), (TextList{"目标时间", "考试"}));
   EXPECT_EQ(model->timer_period(), 1000);
@@ -116,18 +134,18 @@ TEST_F(QtWindowTest, Cp936TextsSurviveTheTripThroughAWidget) {
 TEST_F(QtWindowTest, EscapeClosesFromTheNameBox) {
   ASSERT_TRUE(QtInput::window_visible(*binding));
   QtInput::key(*binding, c("组合框2"), 0x01000000 /* Qt::Key_Escape */, 0);
-  QtInput::wait(20);
+  pass(20);
   EXPECT_FALSE(QtInput::window_visible(*binding));
 }
 
 TEST_F(QtWindowTest, TabVisitsOnlyTabStopsInOrder) {
   const std::span<const ControlIndex> order = tab_order();
   binding->set_focus(order.front());
-  QtInput::wait(10);
+  pass(10);
   for (std::size_t i = 1; i <= order.size(); ++i) {
     const ControlIndex at = QtInput::focused(*binding);
     QtInput::key(*binding, at, 0x01000001 /* Qt::Key_Tab */, 0);
-    QtInput::wait(5);
+    pass(5);
     const ControlIndex now = QtInput::focused(*binding);
     EXPECT_EQ(now, order[i % order.size()]) << "step " << i;
     EXPECT_TRUE(window_definition()[static_cast<std::size_t>(now)].tab_stop);
@@ -136,15 +154,55 @@ TEST_F(QtWindowTest, TabVisitsOnlyTabStopsInOrder) {
 
 TEST_F(QtWindowTest, ChangeGateDropsASecondChangeWithin100ms) {
   QtInput::edit_picker(*binding, c("日期框1"), {2021, 8, 19, 13, 5, 7});
-  QtInput::wait(20);
+  pass(20);
   EXPECT_EQ(shown("标签3"), "1选中: 第 34 周; 第 231 天; 共 365 天") << cp936_to_utf8(shown("标签3"));
   QtInput::edit_picker(*binding, c("日期框2"), {2020, 12, 31, 12, 0, 0});
-  QtInput::wait(20);
+  pass(20);
   EXPECT_EQ(shown("标签3"), "1选中: 第 34 周; 第 231 天; 共 365 天");
-  QtInput::wait(150);
+  pass(150);
   QtInput::edit_picker(*binding, c("日期框2"), {2020, 12, 30, 12, 0, 0});
-  QtInput::wait(20);
+  pass(20);
   EXPECT_EQ(shown("标签3"), "2选中: 第 53 周; 第 365 天; 共 366 天") << cp936_to_utf8(shown("标签3"));
+}
+
+// The Qt window's own time, which the program runs on: its timer raises periodic
+// at its period until stopped, and a delayed call runs no sooner than its delay on
+// the window's tick, after a shorter one posted later. Only lower bounds are
+// checked; the waits are long enough for a loaded machine.
+TEST(QtBindingTime, TimerTicksUntilStoppedAndDelayedCallsWaitTheirTurn) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "qt_window_tests";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<Binding> binding = make_qt_binding(argc, argv);
+  WindowModel model(*binding, system_clock());
+  model.build();
+  int ticks = 0;
+  model.bind(control_named("时钟1"), Event::Periodic, [&](const KeyArgs&) -> HandlerResult {
+    ++ticks;
+    return std::nullopt;
+  });
+  const std::uint32_t started = binding->tick_ms();
+  model.set_timer_period(40);
+  EXPECT_EQ(QtInput::timer_period(*binding), 40);
+  ASSERT_TRUE(QtInput::wait_until([&] { return ticks >= 3; }, 5000));
+  EXPECT_GE(static_cast<std::uint32_t>(binding->tick_ms() - started), 3u * 40u);
+  model.set_timer_period(0);
+  EXPECT_EQ(QtInput::timer_period(*binding), 0);
+  const int stopped_at = ticks;
+  QtInput::wait(200);
+  EXPECT_EQ(ticks, stopped_at);
+
+  std::vector<std::pair<int, std::uint32_t>> ran;  // which call, after how many ms
+  const std::uint32_t posted = binding->tick_ms();
+  binding->post_after(60, [&] { ran.emplace_back(60, binding->tick_ms() - posted); });
+  binding->post_after(20, [&] { ran.emplace_back(20, binding->tick_ms() - posted); });
+  ASSERT_TRUE(QtInput::wait_until([&] { return ran.size() == 2; }, 5000));
+  EXPECT_EQ(ran[0].first, 20);
+  EXPECT_EQ(ran[1].first, 60);
+  EXPECT_GE(ran[0].second, 20u);
+  EXPECT_GE(ran[1].second, 60u);
+  model.shut_down();
 }
 
 // The whole program as main() runs it: Esc pressed in the editable name box, once

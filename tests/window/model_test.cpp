@@ -164,12 +164,12 @@ TEST_F(ModelTest, TimerPeriodRule) {
   model.set_timer_period(-5);
   EXPECT_EQ(model.timer_period(), 0);
   model.set_timer_period(1000);
-  const std::uint32_t due = binding.timer_due();
-  binding.advance(400);
+  const std::uint32_t due = binding.time().timer_due();
+  binding.time().advance(400, {}, {});
   model.set_timer_period(1000);  // same period: keeps its rhythm
-  EXPECT_EQ(binding.timer_due(), due);
+  EXPECT_EQ(binding.time().timer_due(), due);
   model.set_timer_period(0);
-  EXPECT_EQ(binding.timer_period(), 0);
+  EXPECT_EQ(binding.time().timer_period(), 0);
 }
 
 TEST_F(ModelTest, SelectByTextMatchesPrefixFirstItemAndLeavesBoxOnMiss) {

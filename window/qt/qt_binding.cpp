@@ -223,6 +223,10 @@ class QtBinding final : public Binding {
   void post(std::function<void()> call) override {
     QMetaObject::invokeMethod(&receiver_, std::move(call), Qt::QueuedConnection);
   }
+  void post_after(std::uint32_t delay_ms, std::function<void()> call) override {
+    // A precise timer: the change gate's quiet period is counted in milliseconds.
+    QTimer::singleShot(static_cast<int>(delay_ms), Qt::PreciseTimer, &receiver_, std::move(call));
+  }
   std::uint32_t tick_ms() override {
     // Milliseconds since the system's monotonic reference, like an uptime.
     return static_cast<std::uint32_t>(clock_.msecsSinceReference() + clock_.elapsed());

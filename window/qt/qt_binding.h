@@ -4,6 +4,7 @@
 // headers need <chrono>. No text literal in that file is shown to the user.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,13 +30,13 @@ struct QtInput {
   static void choose(Binding& b, ControlIndex combo, int index);  // a list choice
   static void edit_picker(Binding& b, ControlIndex picker, const PickerFields& f);  // as typed by the user
   static void wait(int ms);                                       // runs the event loop
+  // Runs the event loop until done() holds (true) or timeout_ms have passed (false).
+  static bool wait_until(const std::function<bool()>& done, int timeout_ms);
   static std::string shown_text(Binding& b, ControlIndex control);  // label, edit, combo field, button
   static bool shown_ticked(Binding& b, ControlIndex check_box);
   static ControlIndex focused(Binding& b);
   static TextList shown_items(Binding& b, ControlIndex combo);  // the combo box's list
   static int timer_period(Binding& b);                           // 0 while stopped
-  static int timer_remaining(Binding& b);                        // ms to the next tick, -1 while stopped
-  static bool wait_for_tick(Binding& b, int timeout_ms);         // runs the loop until the timer fires
   // A key given as a virtual-key code (see window/model.h) and MOD_* flags; false
   // for a code with no Qt key here.
   static bool press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers);

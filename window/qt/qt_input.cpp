@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +94,10 @@ void QtInput::edit_picker(Binding& b, ControlIndex picker, const PickerFields& f
 
 void QtInput::wait(int ms) { QTest::qWait(ms); }
 
+bool QtInput::wait_until(const std::function<bool()>& done, int timeout_ms) {
+  return QTest::qWaitFor(done, timeout_ms);
+}
+
 std::string QtInput::shown_text(Binding& b, ControlIndex control) {
   QWidget* w = widget(b, control);
   QString s;
@@ -129,16 +132,6 @@ TextList QtInput::shown_items(Binding& b, ControlIndex combo) {
 int QtInput::timer_period(Binding& b) {
   const QTimer& t = timer(b);
   return t.isActive() ? t.interval() : 0;
-}
-
-int QtInput::timer_remaining(Binding& b) {
-  const QTimer& t = timer(b);
-  return t.isActive() ? t.remainingTime() : -1;
-}
-
-bool QtInput::wait_for_tick(Binding& b, int timeout_ms) {
-  QSignalSpy spy(&timer(b), &QTimer::timeout);
-  return spy.wait(timeout_ms);
 }
 
 bool QtInput::press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers) {

@@ -45,10 +45,7 @@ bool ScriptedBinding::set_picker(ControlIndex picker, const PickerFields& fields
 
 void ScriptedBinding::set_picker_format(ControlIndex picker, TextView format) { state(picker).format = Text(format); }
 
-void ScriptedBinding::set_timer(std::int32_t period_ms) {
-  timer_period_ = period_ms;
-  timer_due_ = tick_ + static_cast<std::uint32_t>(period_ms);
-}
+void ScriptedBinding::set_timer(std::int32_t period_ms) { time_.set_timer(period_ms); }
 
 void ScriptedBinding::show_error_box(TextView, TextView text) {
   for (const Text& line : text_split(text, "\r\n")) std::printf("report: %s\n", cp936_to_utf8(line).c_str());

@@ -1,6 +1,7 @@
-// A window with no toolkit: a table of control states, events fed by a driver, a
-// virtual millisecond tick that moves only when the driver says, and posted calls
-// run when the driver pumps them. Worker threads post from any thread.
+// A window with no toolkit: a table of control states, events fed by a driver, the
+// script's time (tick, timer, delayed calls) that moves only when the driver says,
+// and posted calls run when the driver pumps them. Worker threads post from any
+// thread.
 #pragma once
 
 #include <deque>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "window/binding.h"
+#include "window/scripted/script_time.h"
 
 namespace tc {
 
@@ -43,16 +45,16 @@ class ScriptedBinding final : public Binding {
   void set_focus(ControlIndex control) override { focus_ = control; }
   void show_error_box(TextView caption, TextView text) override;
   void post(std::function<void()> call) override;
-  std::uint32_t tick_ms() override { return tick_; }
+  void post_after(std::uint32_t delay_ms, std::function<void()> call) override {
+    time_.post_after(delay_ms, std::move(call));
+  }
+  std::uint32_t tick_ms() override { return time_.tick(); }
   [[noreturn]] void end_process(int exit_code) override;
 
   // Driver side.
   Control& state(ControlIndex i) { return controls_.at(static_cast<std::size_t>(i)); }
   void pump();                  // runs every posted call, including ones they post
-  void advance(std::uint32_t ms) { tick_ += ms; }
-  std::int32_t timer_period() const { return timer_period_; }
-  std::uint32_t timer_due() const { return timer_due_; }
-  void timer_fired() { timer_due_ += static_cast<std::uint32_t>(timer_period_); }
+  ScriptTime& time() { return time_; }  // also the wall clock the program reads
   bool shown() const { return shown_; }
   bool closed() const { return closed_; }
   ControlIndex focus() const { return focus_; }
@@ -63,9 +65,7 @@ class ScriptedBinding final : public Binding {
   std::vector<Control> controls_;
   std::mutex posted_mutex_;
   std::deque<std::function<void()>> posted_;
-  std::uint32_t tick_ = 10'000'000;  // like an uptime: far from the gate's zero start
-  std::int32_t timer_period_ = 0;
-  std::uint32_t timer_due_ = 0;
+  ScriptTime time_;
   ControlIndex focus_ = NO_CONTROL;
   bool shown_ = false;
   bool closed_ = false;
