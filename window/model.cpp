@@ -46,6 +46,11 @@ struct WindowModel::Calls {
     }
   }
 
+  bool is_closing() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return closing;
+  }
+
   // Window thread, at shutdown: refuses queued and later calls.
   void close() {
     {
@@ -225,19 +230,60 @@ HandlerResult WindowModel::raise(ControlIndex control_index, Event event, const 
 }
 
 void WindowModel::on_picker_changed(ControlIndex picker) {
-  binding_.post([this, picker] {
-    if (!shut_down_) run_gate(picker);
+  // The posted call may outlive the model; the shared calls say whether it closed.
+  binding_.post([this, calls = calls_, picker] {
+    if (!calls->is_closing()) run_gate(picker);
   });
 }
 
+namespace {
+
+// The gate lets a change through when more than this many ms passed since the
+// last change notification.
+constexpr std::uint32_t GATE_MS = 100;
+
+}  // namespace
+
 void WindowModel::run_gate(ControlIndex picker) {
   const std::uint32_t tick = binding_.tick_ms();
-  if (static_cast<std::uint32_t>(tick - last_change_tick_) > 100 && !change_busy_) {
-    change_busy_ = true;
-    raise(picker, Event::ValueChanged);
-    change_busy_ = false;
+  std::erase(dropped_changes_, picker);
+  if (static_cast<std::uint32_t>(tick - last_change_tick_) > GATE_MS && !change_busy_) {
+    raise_changed(picker);
+  } else {
+    dropped_changes_.push_back(picker);
+    schedule_trailing(GATE_MS + 1);
   }
   last_change_tick_ = binding_.tick_ms();
+}
+
+void WindowModel::raise_changed(ControlIndex picker) {
+  change_busy_ = true;
+  raise(picker, Event::ValueChanged);
+  change_busy_ = false;
+}
+
+void WindowModel::schedule_trailing(std::uint32_t delay_ms) {
+  if (trailing_scheduled_) return;
+  trailing_scheduled_ = true;
+  binding_.post_after(delay_ms, [this, calls = calls_] {
+    if (!calls->is_closing()) run_trailing();
+  });
+}
+
+// The trailing change: not a change notification, so the gate's own rule (and
+// last_change_tick_) stays as the user's changes left it.
+void WindowModel::run_trailing() {
+  trailing_scheduled_ = false;
+  if (dropped_changes_.empty()) return;
+  const std::uint32_t quiet = binding_.tick_ms() - last_change_tick_;
+  if (quiet <= GATE_MS || change_busy_) {
+    // Not quiet yet (a later change came), or a change handler still runs.
+    schedule_trailing(quiet <= GATE_MS ? GATE_MS + 1 - quiet : GATE_MS + 1);
+    return;
+  }
+  const std::vector<ControlIndex> pickers = std::move(dropped_changes_);
+  dropped_changes_.clear();
+  for (const ControlIndex picker : pickers) raise_changed(picker);
 }
 
 ControlIndex WindowModel::control_index_of_timer() const {

@@ -118,7 +118,9 @@ class WindowModel {
   void on_text_changed(ControlIndex control) { raise(control, Event::TextChanged); }
   void on_item_selected(ControlIndex combo) { raise(combo, Event::ItemSelected); }
   void on_periodic() { raise(control_index_of_timer(), Event::Periodic); }
-  // A picker reported a change: the gate is run from a posted message.
+  // A picker reported a change: the gate is run from a posted message. A change
+  // the gate drops is raised once more when the burst it belongs to has been
+  // quiet for more than 100 ms (the trailing change).
   void on_picker_changed(ControlIndex picker);
   // The key filter, before the focused control sees the key.
   KeyDecision on_key(ControlIndex focused, const KeyArgs& args);
@@ -134,6 +136,9 @@ class WindowModel {
   ControlIndex control_index_of_timer() const;
   void check_kind(ControlRef c, ControlKind kind) const;
   void run_gate(ControlIndex picker);
+  void raise_changed(ControlIndex picker);
+  void schedule_trailing(std::uint32_t delay_ms);
+  void run_trailing();
 
   Binding& binding_;
   const ClockSource& clock_;
@@ -147,6 +152,10 @@ class WindowModel {
   std::int32_t timer_period_ = 0;
   std::uint32_t last_change_tick_ = 0;
   bool change_busy_ = false;
+  // Pickers whose latest change the gate dropped, in the order of those changes;
+  // each gets its change event once the burst is quiet.
+  std::vector<ControlIndex> dropped_changes_;
+  bool trailing_scheduled_ = false;
   bool shut_down_ = false;
   std::shared_ptr<Calls> calls_;
 };

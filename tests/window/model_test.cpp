@@ -231,5 +231,32 @@ TEST_F(ModelTest, WorkersAreRefusedAfterShutdown) {
   EXPECT_EQ(model.active_workers(), 0);
 }
 
+// A picker's change posted to the loop, and the trailing change due later, find
+// the model gone: they run against nothing (AddressSanitizer checks), and no
+// handler runs after the model's end.
+TEST(ModelLifetime, CallsLeftForLaterOutliveTheModelHarmlessly) {
+  ScriptedBinding binding;
+  FixedClock clock;
+  int changes = 0;
+  {
+    WindowModel model(binding, clock);
+    model.build();
+    const ControlIndex picker = model.control("日期框1").index;
+    model.bind(picker, Event::ValueChanged, [&](const KeyArgs&) -> HandlerResult {
+      ++changes;
+      return std::nullopt;
+    });
+    model.on_picker_changed(picker);
+    binding.pump();  // passes the gate
+    model.on_picker_changed(picker);
+    binding.pump();  // dropped: its trailing change is due in 101 ms
+    model.on_picker_changed(picker);  // left in the loop
+    EXPECT_EQ(changes, 1);
+  }
+  binding.pump();
+  binding.time().advance(500, {}, {});
+  EXPECT_EQ(changes, 1);
+}
+
 }  // namespace
 }  // namespace tc
