@@ -66,6 +66,7 @@ class QtScriptWindow final : public ScriptWindow {
     QtInput::choose(*qt_, i, index);
     return true;
   }
+  void drop(ControlIndex i) override { QtInput::drop(*qt_, i); }
   void key(ControlIndex focus, const KeyArgs& k) override {
     if (!QtInput::press_virtual_key(*qt_, focus, k.key, k.modifiers)) {
       std::printf("note: key %d has no Qt key here; not sent\n", k.key);

@@ -6,6 +6,7 @@
 // Usage: time-calculator-script [--run-dir DIR] SCRIPT     (SCRIPT "-" for stdin)
 // Exit code 0 when the script ran to its end, 1 on a failed expect, 2 on a script
 // error. The program's own exit code is printed last as "exit: N".
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -45,13 +46,26 @@ class ScriptedWindow final : public ScriptWindow {
   bool choose(ControlIndex i, int index) override {
     ScriptedBinding::Control& c = binding_.state(i);
     if (index < 0 || static_cast<std::size_t>(index) >= c.items.size()) return false;
+    c.dropped = false;
     c.selected = index;
     c.text = c.items[static_cast<std::size_t>(index)];
     WindowModel& m = *model_;
     binding_.post([&m, i] { m.on_item_selected(i); });  // handled after the field shows the item
     return true;
   }
+  void drop(ControlIndex i) override {
+    binding_.set_focus(i);  // the click on the arrow focuses the control
+    ScriptedBinding::Control& c = binding_.state(i);
+    c.dropped = true;
+    c.highlighted = c.selected;
+  }
   void key(ControlIndex focus, const KeyArgs& k) override {
+    // With a list or calendar open, a key goes to it, whichever control is named.
+    const ControlIndex open = binding_.dropped();
+    if (open != NO_CONTROL) {
+      if (model_->on_key(open, k) == KeyDecision::PassOn) dropped_key(open, k);
+      return;
+    }
     binding_.set_focus(focus);
     model_->on_key(focus, k);
   }
@@ -89,6 +103,20 @@ class ScriptedWindow final : public ScriptWindow {
   std::unique_ptr<App> app_;
 
   bool running() const { return model_ != nullptr && !model_->is_shut_down(); }
+
+  // What an open list does with a key: Up and Down move among the items, Enter
+  // chooses the one reached, as a mouse choice does. An open calendar closes on
+  // Enter (the pickers' own calendar keys are not modelled).
+  void dropped_key(ControlIndex open, const KeyArgs& k) {
+    ScriptedBinding::Control& c = binding_.state(open);
+    const auto last = static_cast<std::int32_t>(c.items.size()) - 1;
+    const bool list = window_definition()[static_cast<std::size_t>(open)].kind == ControlKind::ComboBox;
+    if (list && k.key == KEY_DOWN && last >= 0) c.highlighted = std::min(c.highlighted + 1, last);
+    if (list && k.key == KEY_UP && last >= 0) c.highlighted = std::max(c.highlighted - 1, 0);
+    if (k.key != KEY_ENTER) return;
+    if (!list) c.dropped = false;
+    else if (c.highlighted >= 0 && c.highlighted <= last) choose(open, c.highlighted);
+  }
 };
 
 }  // namespace

@@ -44,6 +44,8 @@ using Handler = std::function<HandlerResult(const KeyArgs&)>;
 inline constexpr std::int32_t KEY_TAB = 9;
 inline constexpr std::int32_t KEY_ENTER = 13;
 inline constexpr std::int32_t KEY_ESCAPE = 27;
+inline constexpr std::int32_t KEY_UP = 38;
+inline constexpr std::int32_t KEY_DOWN = 40;
 inline constexpr std::int32_t MOD_CTRL = 1, MOD_SHIFT = 2, MOD_ALT = 4;
 
 enum class KeyDecision : std::uint8_t { FocusNext, FocusPrevious, Close, Swallow, PassOn };

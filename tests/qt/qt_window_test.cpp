@@ -114,6 +114,23 @@ TEST_F(QtWindowTest, EnterInTheNameBoxWritesTheStore) {
   EXPECT_EQ(model->items(model->control("组合框2")).size(), 3u);
 }
 
+// Leaving the name box (Tab, here) with a name in its field that a list item
+// holds is no choice: the target stays, no store file appears, the countdown
+// stays still.
+TEST_F(QtWindowTest, LeavingTheNameBoxChoosesNothing) {
+  const PickerFields before = binding->picker(c("日期框3"));
+  QtInput::key(*binding, c("组合框2"), 0x01000001 /* Qt::Key_Tab */, 0);
+  pass(1500);
+  EXPECT_NE(QtInput::focused(*binding), c("组合框2"));
+  const PickerFields after = binding->picker(c("日期框3"));
+  EXPECT_EQ(after.year, before.year);
+  EXPECT_EQ(after.month, before.month);
+  EXPECT_EQ(after.day, before.day);
+  EXPECT_FALSE(fs::exists(dir / "djs_cfg.ini"));
+  EXPECT_EQ(model->timer_period(), 0);
+  EXPECT_EQ(shown("标签1"), "0");
+}
+
 TEST_F(QtWindowTest, Cp936TextsSurviveTheTripThroughAWidget) {
   // Typed as Qt key events carrying UTF-16 text, read back from the widget as
   // cp936 bytes: one-byte, two-byte and the code page's own euro sign at 0x80.

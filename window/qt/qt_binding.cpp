@@ -1,4 +1,5 @@
 #include "window/qt/qt_binding.h"
+#include "window/qt/qt_widgets.h"
 #include "window/qt/qt_window.h"
 
 #include <QApplication>
@@ -332,7 +333,7 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       break;
     }
     case ControlKind::ComboBox: {
-      auto* c = new QComboBox(parent);
+      auto* c = new qt_window::ChoiceBox(parent);
       const bool editable = d.selected < 0;  // the name list is typed into; the unit list is not
       c->setEditable(editable);
       if (editable) c->setInsertPolicy(QComboBox::NoInsert);
@@ -340,8 +341,10 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       c->setCurrentIndex(d.selected);
       if (editable) c->setEditText(qt_text(d.text));
       c->setMaxVisibleItems((COMBO_DROPPED_HEIGHT - d.height) / 16);
-      // Handled after the field shows the chosen item.
-      QObject::connect(c, &QComboBox::activated, [this, &m, i] { post([&m, i] { m.on_item_selected(i); }); });
+      // Only a choice in the list, handled after the field shows the chosen item.
+      QObject::connect(c, &QComboBox::activated, [this, &m, i, c] {
+        if (c->choosing_from_list()) post([&m, i] { m.on_item_selected(i); });
+      });
       w = c;
       break;
     }

@@ -26,8 +26,11 @@ std::unique_ptr<Binding> make_qt_binding(int& argc, char** argv);
 struct QtInput {
   static void click(Binding& b, ControlIndex control);           // mouse click in the middle
   static void type(Binding& b, ControlIndex edit, const std::string& text);  // select all, type
+  // A key pressed and released; it goes to an open list or calendar if there is one.
   static void key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers);
-  static void choose(Binding& b, ControlIndex combo, int index);  // a list choice
+  static void choose(Binding& b, ControlIndex combo, int index);  // a list item clicked
+  static void drop(Binding& b, ControlIndex control);  // a click on a combo box's or picker's arrow
+  static bool list_open();                             // a list or calendar is open
   static void edit_picker(Binding& b, ControlIndex picker, const PickerFields& f);  // as typed by the user
   static void wait(int ms);                                       // runs the event loop
   // Runs the event loop until done() holds (true) or timeout_ms have passed (false).

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "window/model.h"
 #include "window/qt/qt_binding.h"
@@ -24,6 +25,20 @@ using namespace qt_window;
 namespace {
 
 QPoint centre(QWidget* w) { return w->rect().center(); }
+
+// The window a real key goes to now: an open list or calendar, else the window.
+QWindow* key_window(Binding& b) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+  return window(b)->windowHandle();
+}
+
+// A key pressed and released as the window system delivers it: to the focused
+// window, where Qt hands it to the focus widget (or an open popup), the program's
+// key filter first.
+void press(Binding& b, Qt::Key k, const QString& text, Qt::KeyboardModifiers mods) {
+  QTest::sendKeyEvent(QTest::Press, key_window(b), k, text, mods);
+  QTest::sendKeyEvent(QTest::Release, key_window(b), k, text, mods);
+}
 
 }  // namespace
 
@@ -58,33 +73,48 @@ void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) {
 }
 
 void QtInput::key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers) {
-  QWidget* w = widget(b, focus);
-  if (auto* c = qobject_cast<QComboBox*>(w); c != nullptr && c->lineEdit() != nullptr) w = c->lineEdit();
-  w->setFocus();
-  // A real key goes to the widget that has the focus (a combo box's field may
-  // hand it on).
-  if (QWidget* f = QApplication::focusWidget()) w = f;
-  // Sent as press and release with an explicit text, which keeps keypad keys
-  // (a modifier QTest's own key tables do not take) possible.
+  // With a list or calendar open the key goes there, as a real one does; otherwise
+  // the named control takes the focus first (a combo box's field may hand it on).
+  if (QApplication::activePopupWidget() == nullptr) {
+    QWidget* w = widget(b, focus);
+    if (auto* c = qobject_cast<QComboBox*>(w); c != nullptr && c->lineEdit() != nullptr) w = c->lineEdit();
+    w->setFocus();
+  }
+  // An explicit text keeps keypad keys (a modifier QTest's own key tables do not
+  // take) possible.
   const auto k = static_cast<Qt::Key>(qt_key);
   QString text;
   if (k == Qt::Key_Return || k == Qt::Key_Enter) text = QString(QChar('\r'));
   else if (k == Qt::Key_Tab) text = QString(QChar('\t'));
-  else if (k < 0x80) text = QString(QChar(qt_key));
-  const auto mods = Qt::KeyboardModifiers(qt_modifiers);
-  QTest::sendKeyEvent(QTest::Press, w, k, text, mods);
-  QTest::sendKeyEvent(QTest::Release, w, k, text, mods);
+  else if (k == Qt::Key_Escape) text = QString(QChar(27));
+  else if (k == Qt::Key_Backspace) text = QString(QChar('\b'));
+  else if (k >= 0x20 && k < 0x7f) text = QString(QChar(qt_key));
+  press(b, k, text, Qt::KeyboardModifiers(qt_modifiers));
 }
 
 void QtInput::choose(Binding& b, ControlIndex combo, int index) {
+  // The list opened, the pointer moved onto the item, and a click on it, as the
+  // window system delivers them to the open list's window.
   auto* c = qobject_cast<QComboBox*>(widget(b, combo));
-  c->setFocus();
-  c->showPopup();
+  if (QApplication::activePopupWidget() == nullptr) drop(b, combo);
   QAbstractItemView* view = c->view();
   const QModelIndex item = view->model()->index(index, 0);
-  view->setCurrentIndex(item);
-  QTest::keyClick(view, Qt::Key_Return);
+  view->scrollTo(item);  // as the user scrolls a long list to the item
+  QWidget* popup = view->window();
+  const QPoint at = view->viewport()->mapTo(popup, QPoint(view->viewport()->width() / 2, view->visualRect(item).center().y()));
+  QTest::mouseMove(popup->windowHandle(), at);
+  QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
 }
+
+void QtInput::drop(Binding& b, ControlIndex control) {
+  // A click on the drop-down arrow at the right end of the box or picker.
+  QWidget* w = widget(b, control);
+  const QPoint arrow = w->mapTo(window(b), QPoint(w->width() - 6, w->height() / 2));
+  QTest::mouseMove(window(b)->windowHandle(), arrow);
+  QTest::mouseClick(window(b)->windowHandle(), Qt::LeftButton, {}, arrow);
+}
+
+bool QtInput::list_open() { return QApplication::activePopupWidget() != nullptr; }
 
 void QtInput::edit_picker(Binding& b, ControlIndex picker, const PickerFields& f) {
   auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));

@@ -4,8 +4,12 @@
 // calls on it and compares what it shows with the expectations.
 //
 // Commands: clock DATE TIME, storefile TEXT, start, pick PICKER DATE TIME,
-// type CONTROL TEXT, click CONTROL, choose COMBO INDEX, key CONTROL KEY [ctrl]
-// [shift] [alt], wait MS, show CONTROL, expect CONTROL TEXT, file, burst N, close.
+// type CONTROL TEXT, click CONTROL, choose COMBO INDEX, drop CONTROL, key CONTROL
+// KEY [ctrl] [shift] [alt], wait MS, show CONTROL, expect CONTROL TEXT, file,
+// burst N, close. "choose" picks a list item with the mouse; "drop" opens a combo
+// box's list (or a picker's calendar) with the mouse, and keys then go to the open
+// list as they do on a real window. KEY is Enter, Tab, Esc, Up, Down or a
+// virtual-key code.
 // "show focus" / "expect focus NAME" name the focused control; "expect file TEXT"
 // compares the store file's bytes (or "(no file)"). Names and texts are UTF-8;
 // quoted words take \\ \" \r \n \t and \xHH (a raw byte).
@@ -39,6 +43,7 @@ class ScriptWindow {
   virtual void type(ControlIndex control, const Text& text) = 0;
   virtual void click(ControlIndex control) = 0;
   virtual bool choose(ControlIndex combo, int index) = 0;
+  virtual void drop(ControlIndex control) = 0;  // opens the list or calendar
   virtual void key(ControlIndex focus, const KeyArgs& key) = 0;
   virtual void wait(std::int64_t ms) = 0;
   // Lets posted calls and started refreshes finish.

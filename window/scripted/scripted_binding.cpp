@@ -70,6 +70,17 @@ void ScriptedBinding::pump() {
   }
 }
 
+ControlIndex ScriptedBinding::dropped() const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].dropped) return static_cast<ControlIndex>(i);
+  }
+  return NO_CONTROL;
+}
+
+void ScriptedBinding::close_dropped() {
+  for (Control& c : controls_) c.dropped = false;
+}
+
 void ScriptedBinding::end_process(int exit_code) {
   if (on_end) on_end(exit_code);
   std::fflush(stdout);

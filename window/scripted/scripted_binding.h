@@ -24,6 +24,8 @@ class ScriptedBinding final : public Binding {
     TextList items;
     PickerFields picker;
     Text format;
+    bool dropped = false;          // a combo box's list or a picker's calendar is open
+    std::int32_t highlighted = -1;  // the list item the keys have moved to
   };
 
   ScriptedBinding();
@@ -31,7 +33,10 @@ class ScriptedBinding final : public Binding {
   bool build(WindowModel& model, const PickerFields& now) override;
   void show_centred() override { shown_ = true; }
   void run_loop() override {}
-  void close_window() override { closed_ = true; }
+  void close_window() override {
+    close_dropped();
+    closed_ = true;
+  }
   void set_caption(ControlIndex label, TextView caption) override;
   Text edit_text(ControlIndex control) override;
   bool ticked(ControlIndex check_box) override;
@@ -42,7 +47,10 @@ class ScriptedBinding final : public Binding {
   bool set_picker(ControlIndex picker, const PickerFields& fields) override;
   void set_picker_format(ControlIndex picker, TextView format) override;
   void set_timer(std::int32_t period_ms) override;
-  void set_focus(ControlIndex control) override { focus_ = control; }
+  void set_focus(ControlIndex control) override {
+    close_dropped();  // an open list or calendar closes as the focus moves
+    focus_ = control;
+  }
   void show_error_box(TextView caption, TextView text) override;
   void post(std::function<void()> call) override;
   void post_after(std::uint32_t delay_ms, std::function<void()> call) override {
@@ -55,6 +63,9 @@ class ScriptedBinding final : public Binding {
   Control& state(ControlIndex i) { return controls_.at(static_cast<std::size_t>(i)); }
   void pump();                  // runs every posted call, including ones they post
   ScriptTime& time() { return time_; }  // also the wall clock the program reads
+  // The control whose list or calendar is open, or NO_CONTROL.
+  ControlIndex dropped() const;
+  void close_dropped();
   bool shown() const { return shown_; }
   bool closed() const { return closed_; }
   ControlIndex focus() const { return focus_; }
