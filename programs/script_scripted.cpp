@@ -63,7 +63,7 @@ class ScriptedWindow final : public ScriptWindow {
     // With a list or calendar open, a key goes to it, whichever control is named.
     const ControlIndex open = binding_.dropped();
     if (open != NO_CONTROL) {
-      if (model_->on_key(open, k) == KeyDecision::PassOn) dropped_key(open, k);
+      if (model_->on_key(open, k, KeyTarget::OpenList) == KeyDecision::PassOn) dropped_key(open, k);
       return;
     }
     binding_.set_focus(focus);

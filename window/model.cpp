@@ -291,7 +291,7 @@ ControlIndex WindowModel::control_index_of_timer() const {
   return timer;
 }
 
-KeyDecision WindowModel::on_key(ControlIndex focused, const KeyArgs& args) {
+KeyDecision WindowModel::on_key(ControlIndex focused, const KeyArgs& args, KeyTarget target) {
   if (args.key == KEY_TAB && (args.modifiers & (MOD_CTRL | MOD_ALT)) == 0) {
     const bool backwards = (args.modifiers & MOD_SHIFT) != 0;
     const ControlIndex next = next_tab_stop(focused, backwards);
@@ -302,6 +302,7 @@ KeyDecision WindowModel::on_key(ControlIndex focused, const KeyArgs& args) {
     binding_.close_window();
     return KeyDecision::Close;
   }
+  if (target == KeyTarget::OpenList) return KeyDecision::PassOn;
   const HandlerResult result = raise(focused, Event::KeyDown, args);
   return result.has_value() && !*result ? KeyDecision::Swallow : KeyDecision::PassOn;
 }

@@ -50,6 +50,10 @@ inline constexpr std::int32_t MOD_CTRL = 1, MOD_SHIFT = 2, MOD_ALT = 4;
 
 enum class KeyDecision : std::uint8_t { FocusNext, FocusPrevious, Close, Swallow, PassOn };
 
+// Where a key goes: to the focused control, or to the list or calendar that
+// control has open, which takes every key but the window's own Tab and Esc.
+enum class KeyTarget : std::uint8_t { Control, OpenList };
+
 // Value of a tag text: blanks skipped, an optional sign, the digits up to the first
 // other byte; no digits is 0.
 std::int32_t tag_value(TextView tag);
@@ -124,8 +128,10 @@ class WindowModel {
   // the gate drops is raised once more when the burst it belongs to has been
   // quiet for more than 100 ms (the trailing change).
   void on_picker_changed(ControlIndex picker);
-  // The key filter, before the focused control sees the key.
-  KeyDecision on_key(ControlIndex focused, const KeyArgs& args);
+  // The key filter, before the focused control (or its open list) sees the key. A
+  // key for an open list raises no key_down: confirming an item there is a
+  // choice (item_selected), never a key of the control's own.
+  KeyDecision on_key(ControlIndex focused, const KeyArgs& args, KeyTarget target = KeyTarget::Control);
   // The next (or previous) tab stop after `from`, wrapping; NO_CONTROL if none.
   ControlIndex next_tab_stop(ControlIndex from, bool backwards) const;
 

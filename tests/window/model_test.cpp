@@ -217,6 +217,26 @@ TEST_F(ModelTest, KeyFilterSwallowsOnlyExplicitFalse) {
   EXPECT_TRUE(binding.closed());
 }
 
+// A key for a control's open list raises no key_down (Enter there is a choice of
+// the list's), while Tab and Esc keep their window-wide meaning.
+TEST_F(ModelTest, KeysForAnOpenListSkipTheControlsHandler) {
+  const ControlRef combo = model.control("组合框2");
+  int key_downs = 0;
+  model.bind(combo.index, Event::KeyDown, [&](const KeyArgs&) -> HandlerResult {
+    ++key_downs;
+    return false;
+  });
+  for (std::int32_t key : {KEY_ENTER, KEY_UP, KEY_DOWN, std::int32_t{'A'}}) {
+    EXPECT_EQ(model.on_key(combo.index, {key, 0}, KeyTarget::OpenList), KeyDecision::PassOn) << key;
+  }
+  EXPECT_EQ(key_downs, 0);
+  EXPECT_EQ(model.on_key(combo.index, {KEY_TAB, 0}, KeyTarget::OpenList), KeyDecision::FocusNext);
+  EXPECT_EQ(binding.focus(), model.next_tab_stop(combo.index, false));
+  EXPECT_EQ(model.on_key(combo.index, {KEY_ESCAPE, 0}, KeyTarget::OpenList), KeyDecision::Close);
+  EXPECT_TRUE(binding.closed());
+  EXPECT_EQ(key_downs, 0);
+}
+
 TEST_F(ModelTest, WorkersAreRefusedAfterShutdown) {
   std::atomic<int> ran{0}, refused{0};
   for (int i = 0; i < 8; ++i) {

@@ -3,6 +3,7 @@
 #include "window/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -146,7 +147,10 @@ class QtBinding final : public Binding {
                   screen.y() + (screen.height() - WINDOW_OUTER_HEIGHT) / 2);
   }
   void run_loop() override { QApplication::exec(); }
-  void close_window() override { window_->close(); }
+  void close_window() override {
+    close_lists();
+    window_->close();
+  }
 
   void set_caption(ControlIndex label, TextView caption) override {
     if (auto* l = qobject_cast<QLabel*>(widget(label))) {
@@ -215,6 +219,7 @@ class QtBinding final : public Binding {
     if (period_ms > 0) timer_.start(period_ms);
   }
   void set_focus(ControlIndex control) override {
+    close_lists();  // an open list or calendar closes as the focus moves on
     if (QWidget* w = widget(control)) w->setFocus(Qt::TabFocusReason);
   }
   void show_error_box(TextView caption, TextView text) override {
@@ -257,6 +262,8 @@ class QtBinding final : public Binding {
 
  private:
   QWidget* make(ControlIndex i, const ControlDefinition& d, QWidget* parent, const PickerFields& now);
+  // Closes every open list and calendar without choosing anything.
+  void close_lists();
 
   KeyFilter filter_;
   QObject receiver_;
@@ -370,6 +377,15 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
   return w;
 }
 
+void QtBinding::close_lists() {
+  for (QWidget* w : widgets_) {
+    if (auto* c = dynamic_cast<qt_window::ChoiceBox*>(w)) c->close_list();
+    if (auto* p = qobject_cast<QDateTimeEdit*>(w); p != nullptr && p->calendarWidget() != nullptr) {
+      p->calendarWidget()->window()->hide();
+    }
+  }
+}
+
 bool QtBinding::build(WindowModel& model, const PickerFields& now) {
   model_ = &model;
   const auto defs = window_definition();
@@ -404,15 +420,23 @@ bool QtBinding::build(WindowModel& model, const PickerFields& now) {
 }
 
 bool KeyFilter::eventFilter(QObject* target, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
+  if (event->type() != QEvent::KeyPress || !target->isWidgetType()) return false;
   WindowModel* model = binding_.model();
-  QWidget* focus = QApplication::focusWidget();
+  if (model == nullptr) return false;
+  auto* w = static_cast<QWidget*>(target);
+  // A key for a combo box's open list or a picker's open calendar (a popup window
+  // of that control) belongs to the list: the model gives it the window's Tab and
+  // Esc and no key_down.
+  QWidget* top = w->window();
+  const bool open_list = top->windowType() == Qt::Popup;
   // Each key once, at the widget it is meant for (not again as it propagates).
-  if (model == nullptr || (focus != nullptr && target != focus)) return false;
+  QWidget* meant_for = open_list ? (top->focusWidget() != nullptr ? top->focusWidget() : top) : QApplication::focusWidget();
+  if (meant_for != nullptr && w != meant_for) return false;
   const ControlIndex control = binding_.index_of(target);
   if (control == NO_CONTROL) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  const KeyDecision d = model->on_key(control, {virtual_key(*key), modifier_state(*key)});
+  const KeyDecision d = model->on_key(control, {virtual_key(*key), modifier_state(*key)},
+                                      open_list ? KeyTarget::OpenList : KeyTarget::Control);
   return d != KeyDecision::PassOn;
 }
 

@@ -19,9 +19,13 @@ class ChoiceBox final : public QComboBox {
   // just before it emits the item chosen, in the same event.
   bool choosing_from_list() const { return choosing_; }
   void hidePopup() override;
+  // Closes the list, if open, choosing nothing (the focus moves on, the window
+  // closes).
+  void close_list();
 
  private:
   bool choosing_ = false;
+  bool closing_quietly_ = false;
 };
 
 }  // namespace tc::qt_window
