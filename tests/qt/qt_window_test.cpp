@@ -155,6 +155,26 @@ TEST_F(QtWindowTest, EscapeClosesFromTheNameBox) {
   EXPECT_FALSE(QtInput::window_visible(*binding));
 }
 
+// Esc closes the window from anywhere, an open list or calendar included (a
+// click on the arrow opens it, Esc goes to it as a real key does).
+struct QtEscapeTest : QtWindowTest, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QtEscapeTest, EscapeWithAListOrCalendarOpenClosesTheWindow) {
+  const ControlIndex control = c(GetParam());
+  QtInput::drop(*binding, control);
+  pass(10);
+  ASSERT_TRUE(QtInput::list_open(*binding, control));
+  QtInput::key(*binding, control, 0x01000000 /* Qt::Key_Escape */, 0);
+  pass(10);
+  EXPECT_FALSE(QtInput::window_visible(*binding));
+  EXPECT_FALSE(QtInput::list_open(*binding, control));
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, QtEscapeTest, ::testing::Values("组合框2", "组合框1", "日期框1", "日期框3"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           return std::to_string(param.index);  // names are ASCII for CTest
+                         });
+
 TEST_F(QtWindowTest, TabVisitsOnlyTabStopsInOrder) {
   const std::span<const ControlIndex> order = tab_order();
   binding->set_focus(order.front());

@@ -30,7 +30,7 @@ struct QtInput {
   static void key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers);
   static void choose(Binding& b, ControlIndex combo, int index);  // a list item clicked
   static void drop(Binding& b, ControlIndex control);  // a click on a combo box's or picker's arrow
-  static bool list_open();                             // a list or calendar is open
+  static bool list_open(Binding& b, ControlIndex control);  // its list or calendar is open
   static void edit_picker(Binding& b, ControlIndex picker, const PickerFields& f);  // as typed by the user
   static void wait(int ms);                                       // runs the event loop
   // Runs the event loop until done() holds (true) or timeout_ms have passed (false).

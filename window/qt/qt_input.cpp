@@ -3,6 +3,7 @@
 // driver link this; the program does not, so it never loads the Qt Test library.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -114,7 +115,12 @@ void QtInput::drop(Binding& b, ControlIndex control) {
   QTest::mouseClick(window(b)->windowHandle(), Qt::LeftButton, {}, arrow);
 }
 
-bool QtInput::list_open() { return QApplication::activePopupWidget() != nullptr; }
+bool QtInput::list_open(Binding& b, ControlIndex control) {
+  QWidget* w = widget(b, control);
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->view()->isVisible();
+  if (auto* p = qobject_cast<QDateTimeEdit*>(w)) return p->calendarWidget() != nullptr && p->calendarWidget()->isVisible();
+  return false;
+}
 
 void QtInput::edit_picker(Binding& b, ControlIndex picker, const PickerFields& f) {
   auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
