@@ -33,9 +33,33 @@ class ScriptedWindow final : public ScriptWindow {
     model_->on_picker_changed(i);
     return true;
   }
+  // The focus moves to the control, its text is replaced by what is typed: text
+  // goes to the control that has the focus, a control character is pressed as
+  // the key it stands for (Tab may move the focus on, Esc close the window).
   void type(ControlIndex i, const Text& text) override {
-    binding_.state(i).text = text;
-    if (window_definition()[static_cast<std::size_t>(i)].kind == ControlKind::EditBox) model_->on_text_changed(i);
+    binding_.set_focus(i);
+    Text run;
+    bool replace = true;  // the first run replaces the text (select all, type)
+    const auto put = [&] {
+      const ControlIndex f = binding_.focus();
+      if (f != NO_CONTROL && takes_text(f)) {
+        binding_.state(f).text = replace ? run : binding_.state(f).text + run;
+        if (window_definition()[static_cast<std::size_t>(f)].kind == ControlKind::EditBox) model_->on_text_changed(f);
+      }
+      run.clear();
+      replace = false;
+    };
+    for (const char ch : text) {
+      const std::optional<KeyArgs> k = control_character_key(static_cast<unsigned char>(ch));
+      if (!k) {
+        if (static_cast<unsigned char>(ch) >= 0x20) run += ch;
+        continue;
+      }
+      put();
+      if (binding_.closed()) return;
+      key(binding_.focus(), *k);
+    }
+    if (!binding_.closed()) put();
   }
   void click(ControlIndex i) override {
     if (window_definition()[static_cast<std::size_t>(i)].kind == ControlKind::CheckBox) {
@@ -67,7 +91,16 @@ class ScriptedWindow final : public ScriptWindow {
       return;
     }
     binding_.set_focus(focus);
-    model_->on_key(focus, k);
+    if (model_->on_key(focus, k) != KeyDecision::PassOn || k.key != KEY_BACKSPACE || !takes_text(focus)) return;
+    // Backspace at the end of the text takes its last character (one or two bytes).
+    Text& t = binding_.state(focus).text;
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < t.size(); at += static_cast<unsigned char>(t[at]) >= 0x81 && at + 1 < t.size() ? 2u : 1u) {
+      last = at;
+    }
+    if (t.empty()) return;
+    t.erase(last);
+    if (window_definition()[static_cast<std::size_t>(focus)].kind == ControlKind::EditBox) model_->on_text_changed(focus);
   }
   void wait(std::int64_t ms) override {
     binding_.time().advance(
@@ -103,6 +136,12 @@ class ScriptedWindow final : public ScriptWindow {
   std::unique_ptr<App> app_;
 
   bool running() const { return model_ != nullptr && !model_->is_shut_down(); }
+
+  // An edit box or a combo box's text field.
+  static bool takes_text(ControlIndex i) {
+    const ControlKind kind = window_definition()[static_cast<std::size_t>(i)].kind;
+    return kind == ControlKind::EditBox || kind == ControlKind::ComboBox;
+  }
 
   // What an open list does with a key: Up and Down move among the items, Enter
   // chooses the one reached, as a mouse choice does. An open calendar closes on

@@ -107,6 +107,19 @@ std::int32_t tag_value(TextView tag) {
   return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
+std::optional<KeyArgs> control_character_key(unsigned char c) {
+  switch (c) {
+    case 0x08: return KeyArgs{KEY_BACKSPACE, 0};
+    case 0x09: return KeyArgs{KEY_TAB, 0};
+    case 0x0A: case 0x0D: return KeyArgs{KEY_ENTER, 0};
+    case 0x1B: return KeyArgs{KEY_ESCAPE, 0};
+    case 0x7F: return KeyArgs{KEY_DELETE, 0};
+    default: break;
+  }
+  if (c >= 0x01 && c <= 0x1A) return KeyArgs{'A' + c - 1, MOD_CTRL};
+  return std::nullopt;
+}
+
 WindowModel::WindowModel(Binding& binding, const ClockSource& clock)
     : binding_(binding), clock_(clock), calls_(std::make_shared<Calls>()) {
   const auto defs = window_definition();

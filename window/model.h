@@ -46,7 +46,15 @@ inline constexpr std::int32_t KEY_ENTER = 13;
 inline constexpr std::int32_t KEY_ESCAPE = 27;
 inline constexpr std::int32_t KEY_UP = 38;
 inline constexpr std::int32_t KEY_DOWN = 40;
+inline constexpr std::int32_t KEY_BACKSPACE = 8;
+inline constexpr std::int32_t KEY_DELETE = 46;
 inline constexpr std::int32_t MOD_CTRL = 1, MOD_SHIFT = 2, MOD_ALT = 4;
+
+// The key a control character stands for when it is typed: Backspace (0x08), Tab
+// (0x09), Enter (0x0A and 0x0D), Esc (0x1B), Delete (0x7F), and Ctrl with a letter
+// for the others of 0x01..0x1A. Nothing for any other byte (0x00 and 0x1C..0x1F
+// have no key of their own; 0x20 and above are text).
+std::optional<KeyArgs> control_character_key(unsigned char c);
 
 enum class KeyDecision : std::uint8_t { FocusNext, FocusPrevious, Close, Swallow, PassOn };
 

@@ -131,6 +131,16 @@ TEST_F(QtWindowTest, LeavingTheNameBoxChoosesNothing) {
   EXPECT_EQ(shown("标签1"), "0");
 }
 
+// A long text, Chinese and ASCII mixed, arrives whole in the field it is typed
+// into (the input helpers commit it at once, as an input method does).
+TEST_F(QtWindowTest, ALongTypedTextArrivesWhole) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "考试ab1";  // 20,000 characters, 28,000 bytes
+  QtInput::type(*binding, c("组合框2"), text);
+  EXPECT_EQ(shown("组合框2").size(), text.size());
+  EXPECT_EQ(shown("组合框2"), text);
+}
+
 TEST_F(QtWindowTest, Cp936TextsSurviveTheTripThroughAWidget) {
   // Typed as Qt key events carrying UTF-16 text, read back from the widget as
   // cp936 bytes: one-byte, two-byte and the code page's own euro sign at 0x80.

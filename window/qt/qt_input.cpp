@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <optional>
+
 #include "window/model.h"
 #include "window/qt/qt_binding.h"
 #include "window/qt/qt_window.h"
@@ -54,23 +57,104 @@ void QtInput::click(Binding& b, ControlIndex control) {
   QTest::mouseClick(w, Qt::LeftButton, {}, centre(w));
 }
 
+namespace {
+
+// The Qt key of a virtual-key code (see window/model.h) with MOD_* flags; false
+// for a code with no Qt key here. Shift+Tab arrives as Backtab.
+bool qt_key_of(int vk, int modifiers, Qt::Key& key, Qt::KeyboardModifiers& mods) {
+  int k = 0;
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) k = vk;
+  else if (vk >= 112 && vk <= 123) k = Qt::Key_F1 + (vk - 112);
+  else {
+    switch (vk) {
+      case 8: k = Qt::Key_Backspace; break;
+      case 9: k = (modifiers & MOD_SHIFT) != 0 ? Qt::Key_Backtab : Qt::Key_Tab; break;
+      case 13: k = Qt::Key_Return; break;
+      case 27: k = Qt::Key_Escape; break;
+      case 32: k = Qt::Key_Space; break;
+      case 33: k = Qt::Key_PageUp; break;
+      case 34: k = Qt::Key_PageDown; break;
+      case 35: k = Qt::Key_End; break;
+      case 36: k = Qt::Key_Home; break;
+      case 37: k = Qt::Key_Left; break;
+      case 38: k = Qt::Key_Up; break;
+      case 39: k = Qt::Key_Right; break;
+      case 40: k = Qt::Key_Down; break;
+      case 45: k = Qt::Key_Insert; break;
+      case 46: k = Qt::Key_Delete; break;
+      default: return false;
+    }
+  }
+  key = static_cast<Qt::Key>(k);
+  mods = {};
+  if ((modifiers & MOD_CTRL) != 0) mods |= Qt::ControlModifier;
+  if ((modifiers & MOD_SHIFT) != 0) mods |= Qt::ShiftModifier;
+  if ((modifiers & MOD_ALT) != 0) mods |= Qt::AltModifier;
+  return true;
+}
+
+// The text a key types: Qt passes it with the key event.
+QString key_text(Qt::Key k, Qt::KeyboardModifiers mods) {
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) return QString(QChar('\r'));
+  if (k == Qt::Key_Tab) return QString(QChar('\t'));
+  if (k == Qt::Key_Escape) return QString(QChar(27));
+  if (k == Qt::Key_Backspace) return QString(QChar('\b'));
+  if (k == Qt::Key_Delete) return QString(QChar(0x7f));
+  if (k >= Qt::Key_A && k <= Qt::Key_Z && (mods & Qt::ControlModifier)) return QString(QChar(k - Qt::Key_A + 1));
+  if (k >= Qt::Key_A && k <= Qt::Key_Z && !(mods & Qt::ShiftModifier)) return QString(QChar(k - Qt::Key_A + 'a'));
+  if (k >= 0x20 && k < 0x7f) return QString(QChar(static_cast<char16_t>(k)));
+  return {};
+}
+
+// Up to this many ASCII characters are typed key by key, as a user types them;
+// a longer text, or one beyond ASCII, arrives as one input-method commit (the way
+// Chinese text comes from an IME), so even 20,000 characters take no time.
+constexpr qsizetype KEYS_AT_MOST = 32;
+
+// Printable text into the widget that has the focus.
+void type_run(const QString& run) {
+  if (run.isEmpty()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return;
+  const bool ascii = std::all_of(run.begin(), run.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+  if (ascii && run.size() <= KEYS_AT_MOST) {
+    for (const QChar ch : run) {
+      const char c = static_cast<char>(ch.unicode());
+      const auto key = static_cast<Qt::Key>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      const Qt::KeyboardModifiers mods = c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier;
+      QTest::sendKeyEvent(QTest::Press, focus->window()->windowHandle(), key, QString(ch), mods);
+      QTest::sendKeyEvent(QTest::Release, focus->window()->windowHandle(), key, QString(ch), mods);
+    }
+    return;
+  }
+  QInputMethodEvent commit;
+  commit.setCommitString(run);
+  QApplication::sendEvent(focus, &commit);
+}
+
+}  // namespace
+
 void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) {
   QWidget* w = widget(b, edit);
   if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
   w->setFocus();
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Delete);
-  // ASCII as key presses; anything else as an input method commits it, the way
-  // Chinese text arrives from an IME.
-  for (const QChar ch : qt_text(text)) {
-    if (ch.unicode() < 0x80) {
-      QTest::keyClicks(w, QString(ch));
-    } else {
-      QInputMethodEvent commit;
-      commit.setCommitString(QString(ch));
-      QApplication::sendEvent(w, &commit);
+  press(b, Qt::Key_A, key_text(Qt::Key_A, Qt::ControlModifier), Qt::ControlModifier);
+  press(b, Qt::Key_Delete, key_text(Qt::Key_Delete, {}), {});
+  // Text in runs; a control character as the key it stands for, at the focus.
+  std::string run;
+  for (const char ch : text) {
+    const std::optional<KeyArgs> k = control_character_key(static_cast<unsigned char>(ch));
+    if (!k) {
+      if (static_cast<unsigned char>(ch) >= 0x20) run += ch;
+      continue;
     }
+    type_run(qt_text(run));
+    run.clear();
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    if (qt_key_of(k->key, k->modifiers, key, mods)) press(b, key, key_text(key, mods), mods);
   }
+  type_run(qt_text(run));
 }
 
 void QtInput::key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers) {
@@ -79,17 +163,12 @@ void QtInput::key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers) 
   if (QApplication::activePopupWidget() == nullptr) {
     QWidget* w = widget(b, focus);
     if (auto* c = qobject_cast<QComboBox*>(w); c != nullptr && c->lineEdit() != nullptr) w = c->lineEdit();
-    w->setFocus();
+    if (w != nullptr) w->setFocus();
   }
   // An explicit text keeps keypad keys (a modifier QTest's own key tables do not
   // take) possible.
   const auto k = static_cast<Qt::Key>(qt_key);
-  QString text;
-  if (k == Qt::Key_Return || k == Qt::Key_Enter) text = QString(QChar('\r'));
-  else if (k == Qt::Key_Tab) text = QString(QChar('\t'));
-  else if (k == Qt::Key_Escape) text = QString(QChar(27));
-  else if (k == Qt::Key_Backspace) text = QString(QChar('\b'));
-  else if (k >= 0x20 && k < 0x7f) text = QString(QChar(qt_key));
+  const QString text = key_text(k, Qt::KeyboardModifiers(qt_modifiers));
   press(b, k, text, Qt::KeyboardModifiers(qt_modifiers));
 }
 
@@ -171,35 +250,10 @@ int QtInput::timer_period(Binding& b) {
 }
 
 bool QtInput::press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers) {
-  // The Qt key a virtual-key code comes from; Shift+Tab arrives as Backtab.
-  int k = 0;
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) k = vk;
-  else if (vk >= 112 && vk <= 123) k = Qt::Key_F1 + (vk - 112);
-  else {
-    switch (vk) {
-      case 8: k = Qt::Key_Backspace; break;
-      case 9: k = (modifiers & MOD_SHIFT) != 0 ? Qt::Key_Backtab : Qt::Key_Tab; break;
-      case 13: k = Qt::Key_Return; break;
-      case 27: k = Qt::Key_Escape; break;
-      case 32: k = Qt::Key_Space; break;
-      case 33: k = Qt::Key_PageUp; break;
-      case 34: k = Qt::Key_PageDown; break;
-      case 35: k = Qt::Key_End; break;
-      case 36: k = Qt::Key_Home; break;
-      case 37: k = Qt::Key_Left; break;
-      case 38: k = Qt::Key_Up; break;
-      case 39: k = Qt::Key_Right; break;
-      case 40: k = Qt::Key_Down; break;
-      case 45: k = Qt::Key_Insert; break;
-      case 46: k = Qt::Key_Delete; break;
-      default: return false;
-    }
-  }
+  Qt::Key key;
   Qt::KeyboardModifiers mods;
-  if ((modifiers & MOD_CTRL) != 0) mods |= Qt::ControlModifier;
-  if ((modifiers & MOD_SHIFT) != 0) mods |= Qt::ShiftModifier;
-  if ((modifiers & MOD_ALT) != 0) mods |= Qt::AltModifier;
-  key(b, focus, k, static_cast<int>(mods.toInt()));
+  if (!qt_key_of(vk, modifiers, key, mods)) return false;
+  QtInput::key(b, focus, key, static_cast<int>(mods.toInt()));
   return true;
 }
 
