@@ -4,6 +4,7 @@
 // 100 ms holds however slowly a loaded machine runs the test.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -210,6 +211,90 @@ TEST_F(QtWindowTest, ChangeGateDropsASecondChangeWithin100ms) {
   QtInput::edit_picker(*binding, c("日期框2"), {2020, 12, 30, 12, 0, 0});
   pass(20);
   EXPECT_EQ(shown("标签3"), "2选中: 第 53 周; 第 365 天; 共 366 天") << cp936_to_utf8(shown("标签3"));
+}
+
+// A click on a field of a picker selects that field and typed digits replace it,
+// as in a native date-time picker: in 日期框3 too, which Tab does not visit. The
+// result passes the change gate like any change of the user's, the last of the
+// burst saved once it is quiet.
+TEST_F(QtWindowTest, ClickingAPickerFieldAndTypingReplacesIt) {
+  QtInput::edit_picker(*binding, c("日期框3"), {2030, 10, 1, 0, 0, 0});
+  pass(500);
+  QtInput::click_picker_field(*binding, c("日期框3"), 0);  // the year
+  pass(10);
+  for (const int digit : {'2', '0', '3', '1'}) QtInput::press_virtual_key(*binding, c("日期框3"), digit, 0);
+  QtInput::click_picker_field(*binding, c("日期框3"), 4);  // the minute
+  pass(10);
+  for (const int digit : {'4', '5'}) QtInput::press_virtual_key(*binding, c("日期框3"), digit, 0);
+  pass(150);
+  const PickerFields p = binding->picker(c("日期框3"));
+  EXPECT_EQ((std::array{p.year, p.month, p.day, p.hour, p.minute, p.second}), (std::array{2031, 10, 1, 0, 45, 0}));
+  EXPECT_EQ(store_file(), "[倒计时]\r\n目标时间=2031年10月1日0时45分\r\n") << cp936_to_utf8(store_file());
+}
+
+// The pickers hold only times every calculator can take, 0100-01-01 00:00:00 to
+// 9999-12-31 00:00:00, whatever the user steps or types: what the picker shows is
+// what the calculators use.
+TEST_F(QtWindowTest, PickersHoldOnlyValidTimes) {
+  const auto shown_fields = [&](const char* picker) {
+    const PickerFields p = binding->picker(c(picker));
+    return std::array{p.year, p.month, p.day, p.hour, p.minute, p.second};
+  };
+  QtInput::edit_picker(*binding, c("日期框1"), {9999, 12, 31, 0, 0, 0});
+  QtInput::click_picker_field(*binding, c("日期框1"), 3);  // the hour
+  pass(10);
+  QtInput::press_virtual_key(*binding, c("日期框1"), KEY_UP, 0);
+  for (const int digit : {'1', '2'}) QtInput::press_virtual_key(*binding, c("日期框1"), digit, 0);
+  pass(150);
+  EXPECT_EQ(shown_fields("日期框1"), (std::array{9999, 12, 31, 0, 0, 0}));
+  QtInput::type(*binding, c("编辑框6"), "-1");
+  EXPECT_EQ(shown("增减结果"), "9999年12月30日23时") << cp936_to_utf8(shown("增减结果"));
+  QtInput::edit_picker(*binding, c("日期框2"), {100, 1, 1, 0, 0, 0});
+  QtInput::click_picker_field(*binding, c("日期框2"), 5);  // the second
+  pass(10);
+  QtInput::press_virtual_key(*binding, c("日期框2"), KEY_DOWN, 0);
+  pass(150);
+  EXPECT_EQ(shown_fields("日期框2"), (std::array{100, 1, 1, 0, 0, 0}));
+}
+
+// The calendar that drops down from a picker speaks Chinese and starts its weeks
+// on Sunday, as the window's week lines count them, whatever the locale (the
+// tests run in a non-Chinese one).
+TEST_F(QtWindowTest, TheCalendarIsChineseAndStartsOnSunday) {
+  QtInput::edit_picker(*binding, c("日期框1"), {2021, 8, 19, 13, 5, 7});
+  QtInput::drop(*binding, c("日期框1"));
+  pass(10);
+  ASSERT_TRUE(QtInput::list_open(*binding, c("日期框1")));
+  EXPECT_EQ(QtInput::shown_calendar(*binding, c("日期框1")),
+            (TextList{"八月", "周日", "周一", "周二", "周三", "周四", "周五", "周六"}));
+}
+
+// Every item of both combo boxes reads whole, in the box's field and in its open
+// list.
+struct QtComboItemsTest : QtWindowTest, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QtComboItemsTest, EveryItemReadsWhole) {
+  const ControlIndex box = c(GetParam());
+  EXPECT_EQ(QtInput::items_cut_in_field(*binding, box), TextList{});
+  QtInput::drop(*binding, box);
+  pass(10);
+  ASSERT_TRUE(QtInput::list_open(*binding, box));
+  EXPECT_EQ(QtInput::items_cut_in_list(*binding, box), TextList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, QtComboItemsTest, ::testing::Values("组合框1", "组合框2"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           return std::to_string(param.index);  // names are ASCII for CTest
+                         });
+
+// 标签1, the days of the countdown, is bold, in a Song (serif) face: the window's
+// dependencies install one with a bold weight.
+TEST_F(QtWindowTest, TheDaysAreBoldInASongFace) {
+  EXPECT_GT(QtInput::ink_over_normal_weight(*binding, c("标签1")), 1.15);
+  const std::string family = QtInput::font_family(*binding, c("标签1"));
+  const bool song = family.find("Serif") != std::string::npos || family.find("Song") != std::string::npos ||
+                    family.find("Ming") != std::string::npos;
+  EXPECT_TRUE(song) << family;
 }
 
 // The Qt window's own time, which the program runs on: its timer raises periodic

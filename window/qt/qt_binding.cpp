@@ -34,12 +34,14 @@ QString qt_window::qt_text(TextView cp936) { return QString::fromStdString(cp936
 
 Text qt_window::cp936_text(const QString& s) {
   // A character code page 936 cannot hold becomes "?", as the system's own
-  // conversion to the ANSI code page does.
+  // conversion to the ANSI code page does. The text ends at its size or at a NUL
+  // (a QString over Qt's own tables, a locale's month names say, has no NUL
+  // after it).
   Text out;
-  for (const QChar* p = s.constData(); !p->isNull();) {
-    const int n = p->isHighSurrogate() ? 2 : 1;
-    const std::string utf8 = QString(p, n).toStdString();
-    p += n;
+  for (qsizetype i = 0; i < s.size() && !s[i].isNull();) {
+    const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+    const std::string utf8 = QString(s.constData() + i, n).toStdString();
+    i += n;
     const std::optional<std::string> bytes = utf8_to_cp936(utf8);
     out += bytes ? *bytes : std::string("?");
   }
@@ -209,9 +211,9 @@ class QtBinding final : public Binding {
     return true;
   }
   void set_picker_format(ControlIndex p, TextView format) override {
-    if (auto* d = qobject_cast<QDateTimeEdit*>(widget(p))) {
+    if (auto* d = dynamic_cast<qt_window::Picker*>(widget(p))) {
       const QSignalBlocker quiet(d);
-      d->setDisplayFormat(qt_text(format));
+      d->set_format(qt_text(format));
     }
   }
   void set_timer(std::int32_t period_ms) override {
@@ -299,7 +301,12 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       if (d.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
       if (d.font_height > 0) {
         QFont f = l->font();
-        if (!d.font_face.empty()) f.setFamilies({qt_text(d.font_face), "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+        // The named face, else a Song (serif) CJK face with a bold weight of its
+        // own, else a sans CJK face (bold then synthesised).
+        if (!d.font_face.empty()) {
+          f.setFamilies({qt_text(d.font_face), "SimSun", "Noto Serif CJK SC", "Source Han Serif SC", "Noto Sans CJK SC",
+                         "WenQuanYi Micro Hei"});
+        }
         f.setPixelSize(d.font_height);
         f.setBold(d.bold);
         l->setFont(f);
@@ -341,6 +348,7 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
     }
     case ControlKind::ComboBox: {
       auto* c = new qt_window::ChoiceBox(parent);
+      c->use_narrow_arrow();
       const bool editable = d.selected < 0;  // the name list is typed into; the unit list is not
       c->setEditable(editable);
       if (editable) c->setInsertPolicy(QComboBox::NoInsert);
@@ -356,10 +364,8 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       break;
     }
     case ControlKind::DatePicker: {
-      auto* p = new QDateTimeEdit(parent);
-      p->setCalendarPopup(true);
-      p->setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
-      p->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+      auto* p = new qt_window::Picker(parent);
+      p->set_format(QLocale().dateFormat(QLocale::LongFormat));
       p->setDateTime(QDateTime(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second)));
       p->setFrame(false);
       QObject::connect(p, &QDateTimeEdit::dateTimeChanged, [&m, i] { m.on_picker_changed(i); });

@@ -32,6 +32,9 @@ struct QtInput {
   static void drop(Binding& b, ControlIndex control);  // a click on a combo box's or picker's arrow
   static bool list_open(Binding& b, ControlIndex control);  // its list or calendar is open
   static void edit_picker(Binding& b, ControlIndex picker, const PickerFields& f);  // as typed by the user
+  // A mouse click on one field of a picker's text: 0 year, 1 month, 2 day, 3 hour,
+  // 4 minute, 5 second (the display format's order).
+  static void click_picker_field(Binding& b, ControlIndex picker, int field);
   static void wait(int ms);                                       // runs the event loop
   // Runs the event loop until done() holds (true) or timeout_ms have passed (false).
   static bool wait_until(const std::function<bool()>& done, int timeout_ms);
@@ -40,6 +43,17 @@ struct QtInput {
   static ControlIndex focused(Binding& b);
   static TextList shown_items(Binding& b, ControlIndex combo);  // the combo box's list
   static int timer_period(Binding& b);                           // 0 while stopped
+  // A picker's open calendar: the month shown at its top, then the seven
+  // weekday headings from left to right.
+  static TextList shown_calendar(Binding& b, ControlIndex picker);
+  // The items of a combo box that do not fit whole where they are shown: in the
+  // box's own field (each item in turn as the current one), and in its open list.
+  static TextList items_cut_in_field(Binding& b, ControlIndex combo);
+  static TextList items_cut_in_list(Binding& b, ControlIndex combo);
+  // A label's text as drawn in its font: the face used, and how much more ink
+  // it takes than the same face at normal weight (1.0: not bold at all).
+  static std::string font_family(Binding& b, ControlIndex label);
+  static double ink_over_normal_weight(Binding& b, ControlIndex label);
   // A key given as a virtual-key code (see window/model.h) and MOD_* flags; false
   // for a code with no Qt key here.
   static bool press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers);

@@ -194,17 +194,33 @@ void QtInput::drop(Binding& b, ControlIndex control) {
   QTest::mouseClick(window(b)->windowHandle(), Qt::LeftButton, {}, arrow);
 }
 
-bool QtInput::list_open(Binding& b, ControlIndex control) {
-  QWidget* w = widget(b, control);
-  if (auto* c = qobject_cast<QComboBox*>(w)) return c->view()->isVisible();
-  if (auto* p = qobject_cast<QDateTimeEdit*>(w)) return p->calendarWidget() != nullptr && p->calendarWidget()->isVisible();
-  return false;
-}
-
 void QtInput::edit_picker(Binding& b, ControlIndex picker, const PickerFields& f) {
   auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
   // The user's own edit: the widget reports it as a change.
   p->setDateTime(QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second)));
+}
+
+void QtInput::click_picker_field(Binding& b, ControlIndex picker, int field) {
+  auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
+  auto* text = p->findChild<QLineEdit*>();
+  // The field is the field-th run of digits in the shown text; aim at its middle.
+  const QString shown = text->text();
+  int run = -1, first = -1, last = -1;
+  for (int i = 0; i < shown.size(); ++i) {
+    const bool digit = shown[i].isDigit();
+    if (digit && (i == 0 || !shown[i - 1].isDigit())) ++run;
+    if (digit && run == field) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  const int middle = (first + last + 1) / 2;
+  // The point whose cursor position is the middle of the field.
+  int x = 0;
+  while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) < middle) ++x;
+  const QPoint at = text->mapTo(window(b), QPoint(x, text->height() / 2));
+  QTest::mouseMove(window(b)->windowHandle(), at);
+  QTest::mouseClick(window(b)->windowHandle(), Qt::LeftButton, {}, at);
 }
 
 void QtInput::wait(int ms) { QTest::qWait(ms); }
@@ -213,40 +229,9 @@ bool QtInput::wait_until(const std::function<bool()>& done, int timeout_ms) {
   return QTest::qWaitFor(done, timeout_ms);
 }
 
-std::string QtInput::shown_text(Binding& b, ControlIndex control) {
-  QWidget* w = widget(b, control);
-  QString s;
-  if (auto* l = qobject_cast<QLabel*>(w)) s = l->text();
-  else if (auto* e = qobject_cast<QLineEdit*>(w)) s = e->text();
-  else if (auto* c = qobject_cast<QComboBox*>(w)) s = c->currentText();
-  else if (auto* p = qobject_cast<QPushButton*>(w)) s = p->text();
-  else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) s = d->text();
-  return cp936_text(s);
-}
-
-bool QtInput::shown_ticked(Binding& b, ControlIndex box) {
-  auto* c = qobject_cast<QCheckBox*>(widget(b, box));
-  return c != nullptr && c->isChecked();
-}
-
-ControlIndex QtInput::focused(Binding& b) { return index_of(b, QApplication::focusWidget()); }
-
 void QtInput::activate(Binding& b) {
   window(b)->activateWindow();
   (void)QTest::qWaitForWindowActive(window(b), 1000);
-}
-
-TextList QtInput::shown_items(Binding& b, ControlIndex combo) {
-  TextList items;
-  if (auto* c = qobject_cast<QComboBox*>(widget(b, combo))) {
-    for (int i = 0; i < c->count(); ++i) items.push_back(cp936_text(c->itemText(i)));
-  }
-  return items;
-}
-
-int QtInput::timer_period(Binding& b) {
-  const QTimer& t = timer(b);
-  return t.isActive() ? t.interval() : 0;
 }
 
 bool QtInput::press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers) {
@@ -261,7 +246,5 @@ void QtInput::request_close(Binding& b) {
   // As the window manager's close button does: a close event to the window.
   if (QWidget* w = window(b)) w->close();
 }
-
-bool QtInput::window_visible(Binding& b) { return window(b) != nullptr && window(b)->isVisible(); }
 
 }  // namespace tc

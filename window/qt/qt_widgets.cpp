@@ -1,9 +1,39 @@
 #include "window/qt/qt_widgets.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
 #include <QTimer>
 
 namespace tc::qt_window {
+namespace {
+
+// The drop-down arrow's width in the narrow style, in pixels: room for the
+// style's arrow glyph (7 px in Fusion) and a pixel either side.
+constexpr int NARROW_ARROW = 11;
+
+// The application's style, with a combo box's arrow narrowed to NARROW_ARROW and
+// its field widened by as much.
+class NarrowArrowStyle final : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_ComboBox || (part != SC_ComboBoxArrow && part != SC_ComboBoxEditField)) return r;
+    const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+    const int spare = arrow.width() - NARROW_ARROW;
+    if (spare <= 0) return r;
+    if (part == SC_ComboBoxArrow) r.setLeft(r.left() + spare);
+    else r.setRight(r.right() + spare);
+    return r;
+  }
+};
+
+}  // namespace
 
 void ChoiceBox::hidePopup() {
   if (closing_quietly_) {
@@ -16,11 +46,53 @@ void ChoiceBox::hidePopup() {
   QTimer::singleShot(0, this, [this] { choosing_ = false; });
 }
 
+void ChoiceBox::use_narrow_arrow() {
+  // One style for every box, as long-lived as the application: a box's open list
+  // still draws with it while the box is being destroyed.
+  static NarrowArrowStyle* const style = new NarrowArrowStyle;
+  setStyle(style);
+}
+
 void ChoiceBox::close_list() {
   if (!view()->isVisible()) return;
   closing_quietly_ = true;
   hidePopup();
   closing_quietly_ = false;
+}
+
+namespace {
+
+void hold_valid_times(QDateTimeEdit& picker) {
+  picker.setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0, 0)), QDateTime(QDate(9999, 12, 31), QTime(0, 0, 0)));
+}
+
+}  // namespace
+
+Picker::Picker(QWidget* parent) : QDateTimeEdit(parent) {
+  hold_valid_times(*this);
+  setCalendarPopup(true);
+  QCalendarWidget* calendar = calendarWidget();
+  calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  calendar->setFirstDayOfWeek(Qt::Sunday);
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  lineEdit()->installEventFilter(this);
+}
+
+void Picker::set_format(const QString& format) {
+  setDisplayFormat(format);
+  hold_valid_times(*this);
+}
+
+bool Picker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // Once the field has placed its cursor for the click (and unless the mouse
+    // selected some text itself), select the field the cursor is in.
+    QTimer::singleShot(0, this, [this] {
+      if (!lineEdit()->hasSelectedText()) setSelectedSection(currentSection());
+    });
+  }
+  return QDateTimeEdit::eventFilter(watched, event);
 }
 
 }  // namespace tc::qt_window

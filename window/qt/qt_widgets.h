@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 
 namespace tc::qt_window {
 
@@ -22,10 +23,31 @@ class ChoiceBox final : public QComboBox {
   // Closes the list, if open, choosing nothing (the focus moves on, the window
   // closes).
   void close_list();
+  // Draws the drop-down arrow narrower than the style's own, so the field of a
+  // small box (48 px for the units) shows a two-character item whole.
+  void use_narrow_arrow();
 
  private:
   bool choosing_ = false;
   bool closing_quietly_ = false;
+};
+
+// A date-time picker as a native one behaves:
+// - a click on a field selects that field, so typed digits replace it (Qt's own
+//   leaves a text cursor in it, where digits are refused);
+// - it holds only the times every calculator takes as they are, 0100-01-01
+//   00:00:00 to 9999-12-31 00:00:00, whatever its display format (Qt widens the
+//   time range to the whole last day for a format without a time);
+// - its drop-down calendar speaks Chinese and starts its weeks on Sunday, as the
+//   window's week lines count them, whatever the locale, and shows no ISO week
+//   numbers (they would contradict those lines).
+class Picker final : public QDateTimeEdit {
+ public:
+  explicit Picker(QWidget* parent);
+  void set_format(const QString& format);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace tc::qt_window

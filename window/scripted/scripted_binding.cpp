@@ -37,8 +37,10 @@ void ScriptedBinding::set_combo(ControlIndex combo, const TextList& items, std::
 PickerFields ScriptedBinding::picker(ControlIndex picker) { return state(picker).picker; }
 
 bool ScriptedBinding::set_picker(ControlIndex picker, const PickerFields& fields) {
-  // The same range as the real pickers: years 100 to 9999.
+  // The same range as the real pickers: 0100-01-01 00:00:00 to 9999-12-31 00:00:00.
   if (fields.year < 100 || fields.year > 9999) return false;
+  const bool after_last_day = fields.year == 9999 && fields.month == 12 && fields.day == 31;
+  if (after_last_day && (fields.hour != 0 || fields.minute != 0 || fields.second != 0)) return false;
   state(picker).picker = fields;
   return true;
 }
