@@ -290,8 +290,11 @@ INSTANTIATE_TEST_SUITE_P(Boxes, QtComboItemsTest, ::testing::Values("组合框1"
 // 标签1, the days of the countdown, is bold, in a Song (serif) face: the window's
 // dependencies install one with a bold weight.
 TEST_F(QtWindowTest, TheDaysAreBoldInASongFace) {
-  EXPECT_GT(QtInput::ink_over_normal_weight(*binding, c("标签1")), 1.15);
+  const double ink = QtInput::ink_over_normal_weight(*binding, c("标签1"));
   const std::string family = QtInput::font_family(*binding, c("标签1"));
+  RecordProperty("ink_over_normal_weight", std::to_string(ink));
+  RecordProperty("face", family);
+  EXPECT_GT(ink, 1.15);
   const bool song = family.find("Serif") != std::string::npos || family.find("Song") != std::string::npos ||
                     family.find("Ming") != std::string::npos;
   EXPECT_TRUE(song) << family;
