@@ -356,9 +356,9 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       c->setCurrentIndex(d.selected);
       if (editable) c->setEditText(qt_text(d.text));
       c->setMaxVisibleItems((COMBO_DROPPED_HEIGHT - d.height) / 16);
-      // Only a choice in the list, handled after the field shows the chosen item.
+      // Only the user's choices, handled after the field shows the chosen item.
       QObject::connect(c, &QComboBox::activated, [this, &m, i, c] {
-        if (c->choosing_from_list()) post([&m, i] { m.on_item_selected(i); });
+        if (c->choosing()) post([&m, i] { m.on_item_selected(i); });
       });
       w = c;
       break;

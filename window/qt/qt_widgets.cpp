@@ -35,15 +35,10 @@ class NarrowArrowStyle final : public QProxyStyle {
 
 }  // namespace
 
-void ChoiceBox::hidePopup() {
-  if (closing_quietly_) {
-    QComboBox::hidePopup();
-    return;
-  }
-  choosing_ = true;
-  QComboBox::hidePopup();
-  // Whatever the list's closing brought about has run once the loop comes back.
-  QTimer::singleShot(0, this, [this] { choosing_ = false; });
+void ChoiceBox::focusOutEvent(QFocusEvent* event) {
+  losing_focus_ = true;
+  QComboBox::focusOutEvent(event);
+  losing_focus_ = false;
 }
 
 void ChoiceBox::use_narrow_arrow() {
@@ -51,13 +46,6 @@ void ChoiceBox::use_narrow_arrow() {
   // still draws with it while the box is being destroyed.
   static NarrowArrowStyle* const style = new NarrowArrowStyle;
   setStyle(style);
-}
-
-void ChoiceBox::close_list() {
-  if (!view()->isVisible()) return;
-  closing_quietly_ = true;
-  hidePopup();
-  closing_quietly_ = false;
 }
 
 namespace {

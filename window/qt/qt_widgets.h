@@ -8,28 +8,28 @@
 
 namespace tc::qt_window {
 
-// A combo box that tells a choice in its list from the rest. An editable
-// QComboBox also emits activated when its field loses the focus holding the text
-// of an item that is not the current one; that is no choice of the user's, and
-// loading that name's target then would change the countdown behind the user's
-// back.
+// A combo box that tells the user's choices from the rest. An editable QComboBox
+// also emits activated when its field loses the focus holding the text of an
+// item that is not the current one; that is no choice of the user's, and loading
+// that name's target then would change the countdown behind the user's back.
 class ChoiceBox final : public QComboBox {
  public:
   using QComboBox::QComboBox;
-  // True while an activation comes from the list: the list closes (hidePopup)
-  // just before it emits the item chosen, in the same event.
-  bool choosing_from_list() const { return choosing_; }
-  void hidePopup() override;
+  // False while the box is losing the focus: an activation then is none of the
+  // user's choices (a click or Enter in the list, an arrow key or the wheel).
+  bool choosing() const { return !losing_focus_; }
   // Closes the list, if open, choosing nothing (the focus moves on, the window
   // closes).
-  void close_list();
+  void close_list() { hidePopup(); }
   // Draws the drop-down arrow narrower than the style's own, so the field of a
   // small box (48 px for the units) shows a two-character item whole.
   void use_narrow_arrow();
 
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
-  bool choosing_ = false;
-  bool closing_quietly_ = false;
+  bool losing_focus_ = false;
 };
 
 // A date-time picker as a native one behaves:
