@@ -386,8 +386,8 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
 void QtBinding::close_lists() {
   for (QWidget* w : widgets_) {
     if (auto* c = dynamic_cast<qt_window::ChoiceBox*>(w)) c->close_list();
-    if (auto* p = qobject_cast<QDateTimeEdit*>(w); p != nullptr && p->calendarWidget() != nullptr) {
-      p->calendarWidget()->window()->hide();
+    if (auto* p = dynamic_cast<qt_window::Picker*>(w); p != nullptr && p->made_calendar() != nullptr) {
+      p->made_calendar()->window()->hide();
     }
   }
 }

@@ -1,18 +1,15 @@
 // QtInput: user input delivered to the Qt window as real Qt events (Qt Test's
-// event simulation), and what its widgets show. Only the tests and the script
+// event simulation, through the window as the window system delivers it); what
+// the widgets show is read back in qt_shown.cpp. Only the tests and the script
 // driver link this; the program does not, so it never loads the Qt Test library.
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>

@@ -13,11 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
-#include <QPixmap>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -32,7 +32,10 @@ using namespace qt_window;
 bool QtInput::list_open(Binding& b, ControlIndex control) {
   QWidget* w = widget(b, control);
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->view()->isVisible();
-  if (auto* p = qobject_cast<QDateTimeEdit*>(w)) return p->calendarWidget() != nullptr && p->calendarWidget()->isVisible();
+  if (auto* p = qobject_cast<QDateTimeEdit*>(w)) {
+    const auto* calendar = p->findChild<QCalendarWidget*>();
+    return calendar != nullptr && calendar->isVisible();
+  }
   return false;
 }
 
@@ -72,7 +75,7 @@ bool QtInput::window_visible(Binding& b) { return window(b) != nullptr && window
 TextList QtInput::shown_calendar(Binding& b, ControlIndex picker) {
   TextList shown;
   auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
-  QCalendarWidget* calendar = p != nullptr ? p->calendarWidget() : nullptr;
+  QCalendarWidget* calendar = p != nullptr ? p->findChild<QCalendarWidget*>() : nullptr;
   if (calendar == nullptr || !calendar->isVisible()) return shown;
   // Qt's calendar: a month button in the navigation bar, and a table whose first
   // row holds the weekday headings (a week-number column, when shown, comes first).

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyleOptionComplex>
@@ -59,11 +60,30 @@ void hold_valid_times(QDateTimeEdit& picker) {
 Picker::Picker(QWidget* parent) : QDateTimeEdit(parent) {
   hold_valid_times(*this);
   setCalendarPopup(true);
+  lineEdit()->installEventFilter(this);
+}
+
+QCalendarWidget* Picker::made_calendar() const { return findChild<QCalendarWidget*>(); }
+
+void Picker::prepare_calendar() {
+  if (calendar_prepared_) return;
+  calendar_prepared_ = true;
   QCalendarWidget* calendar = calendarWidget();
   calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
   calendar->setFirstDayOfWeek(Qt::Sunday);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  lineEdit()->installEventFilter(this);
+}
+
+// Every way to open the calendar (a click on the arrow, F4 or Alt+Down) comes
+// through one of these two first.
+void Picker::mousePressEvent(QMouseEvent* event) {
+  prepare_calendar();
+  QDateTimeEdit::mousePressEvent(event);
+}
+
+void Picker::keyPressEvent(QKeyEvent* event) {
+  prepare_calendar();
+  QDateTimeEdit::keyPressEvent(event);
 }
 
 void Picker::set_format(const QString& format) {

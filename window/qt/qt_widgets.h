@@ -3,6 +3,7 @@
 // types: only files compiled for Qt include it.
 #pragma once
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
 
@@ -41,13 +42,23 @@ class ChoiceBox final : public QComboBox {
 // - its drop-down calendar speaks Chinese and starts its weeks on Sunday, as the
 //   window's week lines count them, whatever the locale, and shows no ISO week
 //   numbers (they would contradict those lines).
+// The calendar is made when the user first reaches for the picker (Qt makes it as
+// it first opens), not with the window: three calendars cost start-up time.
 class Picker final : public QDateTimeEdit {
  public:
   explicit Picker(QWidget* parent);
   void set_format(const QString& format);
+  // The drop-down calendar, or null while it has not been made.
+  QCalendarWidget* made_calendar() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void prepare_calendar();
+  bool calendar_prepared_ = false;
 };
 
 }  // namespace tc::qt_window
