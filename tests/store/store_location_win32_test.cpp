@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "store/file_io.h"
 #include "store/store_location.h"
 #include "tests/store/store_fixture.h"
 
