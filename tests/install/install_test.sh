@@ -30,7 +30,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; exit 1; }
+fail() {
+  echo "FAILED: $*" >&2
+  [ ! -s "$work/program.log" ] || { echo "the program's output:" >&2; tail -20 "$work/program.log" >&2; }
+  exit 1
+}
 step() { echo "--- $*"; }
 
 # Polls a condition (a command) every 0.1 s for up to $1 seconds.
@@ -77,9 +81,11 @@ fi
 display_number=$((200 + RANDOM % 300))
 while [ -e "/tmp/.X11-unix/X$display_number" ]; do display_number=$((display_number + 1)); done
 export DISPLAY=:$display_number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset: the server would otherwise reset, refusing connections for a moment,
+# each time the program closes as its last client.
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for 30 test -S "/tmp/.X11-unix/X$display_number" || fail "Xvfb did not start"
+wait_for 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
 # 组合框2 in window client coordinates: 分组框2 at (258,29), the combo box at
 # (7,46) in it, 185x20 (window/definition.cpp): its text field and its arrow.
