@@ -27,6 +27,7 @@ cleanup() {
   if [ "$installed_here" = 1 ]; then
     apt-get remove -y -o DPkg::Lock::Timeout=300 time-calculator >/dev/null 2>&1 || echo "could not remove the package" >&2
   fi
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
