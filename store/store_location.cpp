@@ -1,0 +1,24 @@
+// The choice between the program's folder and the per-user folder; the platform
+// answers come from store_location_posix.cpp or store_location_win32.cpp.
+#include "store/store_location.h"
+
+#include "store/store.h"
+
+namespace tc {
+
+std::filesystem::path choose_store_directory(const std::filesystem::path& program_directory, bool store_beside,
+                                             bool program_directory_writable,
+                                             const std::filesystem::path& per_user_directory) {
+  if (store_beside || program_directory_writable || per_user_directory.empty()) return program_directory;
+  return per_user_directory;
+}
+
+std::filesystem::path store_directory(const std::filesystem::path& program_directory) {
+  // Each answer is asked only when the ones before it leave the choice open.
+  const bool beside = store_exists(store_path(program_directory));
+  const bool writable = !beside && directory_writable(program_directory);
+  const std::filesystem::path per_user = beside || writable ? std::filesystem::path() : per_user_store_directory();
+  return choose_store_directory(program_directory, beside, writable, per_user);
+}
+
+}  // namespace tc
