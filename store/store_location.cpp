@@ -15,7 +15,8 @@ std::filesystem::path choose_store_directory(const std::filesystem::path& progra
 
 std::filesystem::path store_directory(const std::filesystem::path& program_directory) {
   // Each answer is asked only when the ones before it leave the choice open.
-  const bool beside = store_exists(store_path(program_directory));
+  const StorePath beside_path = store_path(program_directory);
+  const bool beside = store_exists(beside_path) && file_writable(beside_path.native);
   const bool writable = !beside && directory_writable(program_directory);
   const std::filesystem::path per_user = beside || writable ? std::filesystem::path() : per_user_store_directory();
   return choose_store_directory(program_directory, beside, writable, per_user);

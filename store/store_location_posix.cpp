@@ -24,6 +24,10 @@ bool directory_writable(const std::filesystem::path& directory) {
   return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool file_writable(const std::filesystem::path& file) {
+  return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 std::filesystem::path per_user_store_directory() {
   if (const char* config = absolute_or_null(std::getenv("XDG_CONFIG_HOME"))) {
     return std::filesystem::path(config) / "time-calculator";

@@ -34,6 +34,18 @@ bool directory_writable(const std::filesystem::path& directory) {
   return true;
 }
 
+bool file_writable(const std::filesystem::path& file) {
+  // The read-only attribute first (an open for writing would say the same), then
+  // an open for writing that every other opener may share: it changes nothing.
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
 std::filesystem::path per_user_store_directory() {
   PWSTR roaming = nullptr;
   std::filesystem::path result;

@@ -134,12 +134,29 @@ TEST_F(ReadOnlyProgram, WithoutAStoreBesideItTheStoreIsPerUser) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(ReadOnlyProgram, AStoreBesideItKeepsTheStoreThere) {
+TEST_F(ReadOnlyProgram, AStoreBesideItThatTheUserMayWriteKeepsTheStoreThere) {
   ::chmod(program.c_str(), 0755);
-  std::ofstream(program / "djs_cfg.ini", std::ios::binary) << "[\xB5\xB9\xBC\xC6\xCA\xB1]\r\n";
+  const fs::path store = program / "djs_cfg.ini";
+  std::ofstream(store, std::ios::binary) << "[\xB5\xB9\xBC\xC6\xCA\xB1]\r\n";
   ::chmod(program.c_str(), 0555);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(store.c_str(), 65534, 65534), 0);
+  }
   const int result = as_user([&] { return store_directory(program) == program ? 0 : 10; });
   if (result == 3) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(result, 0);
+}
+
+// The installed program once run by the administrator, who may write /usr/bin:
+// the store it left there is not the user's to write, so the user's saves go to
+// the per-user folder instead of failing unnoticed.
+TEST_F(ReadOnlyProgram, AStoreBesideItThatTheUserMayNotWriteIsLeftToItsOwner) {
+  ::chmod(program.c_str(), 0755);
+  std::ofstream(program / "djs_cfg.ini", std::ios::binary) << "[\xB5\xB9\xBC\xC6\xCA\xB1]\r\n";
+  ::chmod((program / "djs_cfg.ini").c_str(), 0644);
+  ::chmod(program.c_str(), 0555);
+  const int result = as_user([&] { return store_directory(program) == per_user ? 0 : 10; });
+  if (result == 3 || ::geteuid() != 0) GTEST_SKIP() << "needs a store owned by another user";
   EXPECT_EQ(result, 0);
 }
 
