@@ -287,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(Boxes, QtComboItemsTest, ::testing::Values("组合框1"
                            return std::to_string(param.index);  // names are ASCII for CTest
                          });
 
+// The units' check boxes show their captions whole beside the box.
+TEST_F(QtWindowTest, CheckBoxCaptionsReadWhole) { EXPECT_EQ(QtInput::captions_cut(*binding), TextList{}); }
+
 // 标签1, the days of the countdown, is bold, in a Song (serif) face: the window's
 // dependencies install one with a bold weight.
 TEST_F(QtWindowTest, TheDaysAreBoldInASongFace) {

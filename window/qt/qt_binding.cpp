@@ -334,7 +334,10 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
     }
     case ControlKind::CheckBox: {
       auto* c = new QCheckBox(qt_text(d.text), parent);
-      if (!d.text.empty()) c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+      if (!d.text.empty()) {
+        c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+        qt_window::use_compact_style(c);
+      }
       QObject::connect(c, &QCheckBox::clicked, [&m, i] { m.on_clicked(i); });
       w = c;
       break;
@@ -348,7 +351,7 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
     }
     case ControlKind::ComboBox: {
       auto* c = new qt_window::ChoiceBox(parent);
-      c->use_narrow_arrow();
+      qt_window::use_compact_style(c);
       const bool editable = d.selected < 0;  // the name list is typed into; the unit list is not
       c->setEditable(editable);
       if (editable) c->setInsertPolicy(QComboBox::NoInsert);

@@ -50,6 +50,8 @@ struct QtInput {
   // box's own field (each item in turn as the current one), and in its open list.
   static TextList items_cut_in_field(Binding& b, ControlIndex combo);
   static TextList items_cut_in_list(Binding& b, ControlIndex combo);
+  // The captions of the window's check boxes that do not fit whole beside the box.
+  static TextList captions_cut(Binding& b);
   // A label's text as drawn in its font: the face used, and how much more ink
   // it takes than the same face at normal weight (1.0: not bold at all).
   static std::string font_family(Binding& b, ControlIndex label);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
@@ -140,6 +141,21 @@ TextList QtInput::items_cut_in_list(Binding& b, ControlIndex combo) {
     while (left < row.right() && !differs(left)) ++left;
     const int right_end = left + view->fontMetrics().horizontalAdvance(c->itemText(i));
     if (row.isEmpty() || left >= row.right() || right_end > viewport->width()) cut.push_back(cp936_text(c->itemText(i)));
+  }
+  return cut;
+}
+
+TextList QtInput::captions_cut(Binding& b) {
+  TextList cut;
+  for (std::size_t i = 0; i < window_definition().size(); ++i) {
+    auto* box = qobject_cast<QCheckBox*>(widget(b, static_cast<ControlIndex>(i)));
+    if (box == nullptr || box->text().isEmpty()) continue;
+    // The room the style gives the caption beside the box, against its width.
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    if (box->fontMetrics().horizontalAdvance(box->text()) > room.width()) cut.push_back(cp936_text(box->text()));
   }
   return cut;
 }

@@ -13,14 +13,20 @@
 namespace tc::qt_window {
 namespace {
 
-// The drop-down arrow's width in the narrow style, in pixels: room for the
+// The drop-down arrow's width in the compact style, in pixels: room for the
 // style's arrow glyph (7 px in Fusion) and a pixel either side.
 constexpr int NARROW_ARROW = 11;
+// The gap between a check box and its caption, in pixels (Fusion's own is 6).
+constexpr int CAPTION_GAP = 2;
 
 // The application's style, with a combo box's arrow narrowed to NARROW_ARROW and
-// its field widened by as much.
-class NarrowArrowStyle final : public QProxyStyle {
+// its field widened by as much, and a check box's caption CAPTION_GAP from it.
+class CompactStyle final : public QProxyStyle {
  public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_CheckBoxLabelSpacing) return CAPTION_GAP;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                        const QWidget* widget) const override {
     QRect r = QProxyStyle::subControlRect(control, option, part, widget);
@@ -42,11 +48,11 @@ void ChoiceBox::focusOutEvent(QFocusEvent* event) {
   losing_focus_ = false;
 }
 
-void ChoiceBox::use_narrow_arrow() {
-  // One style for every box, as long-lived as the application: a box's open list
-  // still draws with it while the box is being destroyed.
-  static NarrowArrowStyle* const style = new NarrowArrowStyle;
-  setStyle(style);
+void use_compact_style(QWidget* control) {
+  // One style for every control, as long-lived as the application: a combo box's
+  // open list still draws with it while the box is being destroyed.
+  static CompactStyle* const style = new CompactStyle;
+  control->setStyle(style);
 }
 
 namespace {

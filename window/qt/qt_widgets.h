@@ -22,9 +22,6 @@ class ChoiceBox final : public QComboBox {
   // Closes the list, if open, choosing nothing (the focus moves on, the window
   // closes).
   void close_list() { hidePopup(); }
-  // Draws the drop-down arrow narrower than the style's own, so the field of a
-  // small box (48 px for the units) shows a two-character item whole.
-  void use_narrow_arrow();
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -32,6 +29,13 @@ class ChoiceBox final : public QComboBox {
  private:
   bool losing_focus_ = false;
 };
+
+// Gives a small control the application's style made compact where the window's
+// sizes (drawn for another platform's controls) are too tight for it: a combo
+// box's drop-down arrow narrower, so the 48 px unit box shows a two-character
+// item whole, and a check box's caption closer to its box, so a caption beside a
+// 30 px box is not cut.
+void use_compact_style(QWidget* control);
 
 // A date-time picker as a native one behaves:
 // - a click on a field selects that field, so typed digits replace it (Qt's own
