@@ -302,8 +302,8 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       if (d.font_height > 0) {
         QFont f = l->font();
         // The named face, else a Song (serif) CJK face with a bold weight of its
-        // own; without one, the window's own face in bold (synthesised where it
-        // has no bold weight). Sans faces are not listed: Qt would load them all.
+        // own; without one, Qt falls back to the window's own face in bold
+        // (synthesised where it has no bold weight).
         if (!d.font_face.empty()) f.setFamilies({qt_text(d.font_face), "SimSun", "Noto Serif CJK SC", "Source Han Serif SC"});
         f.setPixelSize(d.font_height);
         f.setBold(d.bold);
