@@ -339,6 +339,63 @@ TEST(Numbers, RoundTruncateDivideAbs) {
   EXPECT_EQ(abs_decimal(-2.5), 2.5);
 }
 
+// Positions, counts and place counts at the ends of the 32-bit range follow the
+// same clamping rules as small ones: a start of INT32_MIN is the first byte.
+TEST(Int32Edges, PositionsAndCountsClamp) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  struct Find { const char* name; std::int32_t start; std::int32_t position; } finds[] = {
+      {"lowest start searches from the first byte", lowest, 2},
+      {"start one above the lowest", lowest + 1, 2},
+      {"highest start is past the end", highest, -1},
+  };
+  for (const Find& c : finds) EXPECT_EQ(text_find("abc", "b", c.start), c.position) << c.name;
+  EXPECT_EQ(text_find("abc", "", lowest), 1);
+  EXPECT_EQ(text_find("aBc", "b", lowest, true), 2);
+
+  struct Replace { const char* name; std::int32_t start; std::int32_t count; const char* result; } replaces[] = {
+      {"lowest start is the first byte", lowest, 1, "xbc"},
+      {"lowest start, highest count", lowest, highest, "x"},
+      {"lowest start, lowest count deletes nothing", lowest, lowest, "xabc"},
+      {"highest start appends", highest, highest, "abcx"},
+      {"highest count from the second byte", 2, highest, "ax"},
+  };
+  for (const Replace& c : replaces) EXPECT_TEXT_EQ(text_replace_at("abc", c.start, c.count, "x"), c.result) << c.name;
+
+  EXPECT_TEXT_EQ(text_left("abc", highest), "abc");
+  EXPECT_TEXT_EQ(text_left("abc", lowest), "");
+  EXPECT_TEXT_EQ(text_right("abc", highest), "abc");
+  EXPECT_TEXT_EQ(text_right("abc", lowest), "");
+  EXPECT_TEXT_LIST_EQ(text_split("a,b", ",", lowest), TextList{});
+  EXPECT_TEXT_LIST_EQ(text_split("a,b", ",", highest), (TextList{"a", "b"}));
+}
+
+// Rounding at any place count: far to the left of the point every finite value
+// rounds to a zero of its own sign; far to the right there is no digit left to
+// round and the value is kept. Never a NaN for a finite value.
+TEST(Int32Edges, RoundToAnyPlaces) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  struct Case { const char* name; double x; std::int32_t places; double r; } cases[] = {
+      {"lowest places, positive", 2.5, lowest, 0.0},
+      {"lowest places, negative", -2.5, lowest, -0.0},
+      {"lowest places, largest double", 1.7976931348623157e308, lowest, 0.0},
+      {"beyond the largest power of ten", 1.7976931348623157e308, -309, 0.0},
+      {"four hundred to the left", 123.0, -400, 0.0},
+      {"highest places keeps the value", 2.675, highest, 2.675},
+      {"highest places, negative", -0.1, highest, -0.1},
+      {"four hundred to the right", 1.5e-300, 400, 1.5e-300},
+      {"scaled value overflows", 1e300, 10, 1e300},
+      {"largest double at two places", 1.7976931348623157e308, 2, 1.7976931348623157e308},
+  };
+  for (const Case& c : cases) {
+    const double r = round_to_places(c.x, c.places);
+    EXPECT_FALSE(std::isnan(r)) << c.name;
+    EXPECT_EQ(r, c.r) << c.name;
+    EXPECT_EQ(std::signbit(r), std::signbit(c.r)) << c.name;
+  }
+}
+
 TEST(RuntimeErrorDeathTest, ZeroDivisorEndsWithReport) {
   EXPECT_EXIT(divide_to_whole(5, {0}), ::testing::ExitedWithCode(EXIT_MINUS_ONE), "\xB2\xBB\xC4\xDC\xD5\xFB\xB3\xFD\xD3\xDA\xC1\xE3");
 }
