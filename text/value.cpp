@@ -102,8 +102,15 @@ double round_to_places(double x, std::int32_t places) {
   if (x == 0) return x;
   const bool negative = x < 0;
   const double magnitude = std::fabs(x);
-  const double scale = std::pow(10.0, static_cast<double>(places < 0 ? -places : places));
+  // |places| as a double: -INT32_MIN does not fit 32 bits.
+  const double scale = std::pow(10.0, std::fabs(static_cast<double>(places)));
   double q = places > 0 ? magnitude * scale : (places == 0 ? magnitude : magnitude / scale);
+  // Past the double range the scaled arithmetic would give NaN (inf / inf, 0 * inf).
+  // Left of the point beyond 10^308 every double rounds to zero, keeping its sign;
+  // right of it, a magnitude whose scaled form overflows has no digit left there to
+  // round (the scaled value would be a whole number), so the value stays.
+  if (std::isinf(scale) && places < 0 && std::isfinite(magnitude)) return negative ? -0.0 : 0.0;
+  if (std::isinf(q) && places > 0 && std::isfinite(magnitude)) return x;
   q += 0.000000000001;
   double r = std::trunc(q);
   if (q - r >= 0.5) r += 1;
