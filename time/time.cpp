@@ -185,6 +185,11 @@ TimeValue from_linear_days(double linear) { return linear >= 0 ? linear : 2 * st
 
 std::int32_t year_of(TimeValue v) { return fields_of_seconds(to_whole_seconds(clamp_time(v))).year; }
 
+std::int64_t seconds_between(TimeValue t1, TimeValue t2) {
+  if (t1 == t2 || std::isnan(t1) || std::isnan(t2)) return 0;
+  return to_whole_seconds(clamp_time(t1)) - to_whole_seconds(clamp_time(t2));
+}
+
 double time_difference(TimeValue t1, TimeValue t2, std::int32_t unit) {
   unit = clamp_code(unit);
   if (t1 == t2 || std::isnan(t1) || std::isnan(t2)) return 0.0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "text/day_count.h"
 #include "text/runtime_error.h"
 #include "text/text.h"
 #include "text/time_text.h"
@@ -394,6 +395,34 @@ TEST(Int32Edges, RoundToAnyPlaces) {
     EXPECT_EQ(r, c.r) << c.name;
     EXPECT_EQ(std::signbit(r), std::signbit(c.r)) << c.name;
   }
+}
+
+// The interval's day figure is rounded on whole seconds: 432 s is 0.005 day.
+TEST(DayFigure, HalvesRoundAwayFromZeroAtAnySize) {
+  struct Case { const char* name; std::int64_t seconds; const char* text; } cases[] = {
+      {"2226-04-21 09:31 to 3661-10-26 05:19", 45300541680, "524311.83"},
+      {"1779-02-05 07:45:06 to 1890-06-09 23:13:54", 3513598128, "40666.65"},
+      {"the same backwards", -3513598128, "-40666.65"},
+      {"one half-step", 432, "0.01"},
+      {"just below a half-step", 431, "0"},
+      {"minus one half-step", -432, "-0.01"},
+      {"minus one second", -1, "0"},
+      {"a day and a half", 129600, "1.5"},
+      {"1 day 12:30:05", 131405, "1.52"},
+      {"three half-steps", 1296, "0.02"},
+      {"whole range", 312413673600, "3615899"},
+      {"whole range backwards", -312413673600, "-3615899"},
+      {"whole range less a half-step: a half", 312413673600 - 432, "3615899"},
+      {"whole range less a half-step and a second", 312413673600 - 433, "3615898.99"},
+      {"zero", 0, "0"},
+  };
+  for (const Case& c : cases) EXPECT_TEXT_EQ(value_to_text(seconds_to_day_hundredths(c.seconds)), c.text) << c.name;
+  EXPECT_TRUE(std::signbit(seconds_to_day_hundredths(-1)));
+  // Two times: clamped and taken to whole seconds first; equal times or a NaN are 0.
+  EXPECT_TEXT_EQ(value_to_text(day_count_to_hundredths(at(3661, 10, 26, 5, 19), at(2226, 4, 21, 9, 31))), "524311.83");
+  EXPECT_EQ(day_count_to_hundredths(3e6, 4e6), 0.0);
+  EXPECT_EQ(day_count_to_hundredths(std::numeric_limits<double>::quiet_NaN(), 0.0), 0.0);
+  EXPECT_TEXT_EQ(value_to_text(day_count_to_hundredths(TIME_MAX, -1e9)), "3615899");
 }
 
 TEST(RuntimeErrorDeathTest, ZeroDivisorEndsWithReport) {

@@ -170,6 +170,20 @@ TEST(TimeDifference, EdgeInputs) {
   for (const Code& c : codes) EXPECT_EQ(time_difference(at(2022, 1, 1), at(2021, 1, 1), c.unit), c.result) << c.name;
 }
 
+TEST(SecondsBetween, ExactAfterClampingAndRounding) {
+  struct Case { const char* name; double t1, t2; std::int64_t seconds; } cases[] = {
+      {"whole range", TIME_MAX, TIME_MIN, 312413673600},
+      {"whole range backwards", TIME_MIN, TIME_MAX, -312413673600},
+      {"both above the range", 3e6, 2958465.5, 0},
+      {"clamped ends", 1e300, -1e300, 312413673600},
+      {"equal", 44197.5, 44197.5, 0},
+      {"not a number", std::nan(""), 0, 0},
+      {"rounded to the second", at(2021, 1, 1, 0, 0, 1) + 0.4 / 86400, at(2021, 1, 1), 1},
+      {"across day zero", 0.25, -1.25, 86400},  // 1899-12-30 06:00 - 1899-12-29 06:00
+  };
+  for (const Case& c : cases) EXPECT_EQ(seconds_between(c.t1, c.t2), c.seconds) << c.name;
+}
+
 TEST(TimeDifference, ExactWhereFloatingPointWasNot) {
   EXPECT_EQ(time_difference(at(1989, 9, 18, 0, 0, 2), at(1989, 9, 11, 0, 0, 2), UNIT_WEEK), 1);
   EXPECT_EQ(time_difference(at(8376, 4, 7, 21, 54, 39), at(8376, 4, 7, 21, 50, 31), UNIT_SECOND), 248);
