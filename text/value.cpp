@@ -121,7 +121,7 @@ double round_to_places(double x, std::int32_t places) {
 double divide_to_whole(double x, std::initializer_list<double> divisors) {
   double running = x;
   for (double divisor : divisors) {
-    if (divisor == 0) raise_runtime_error(0, "不能整除于零");
+    if (divisor == 0) raise_runtime_error(0, "\xB2\xBB\xC4\xDC\xD5\xFB\xB3\xFD\xD3\xDA\xC1\xE3");  // 不能整除于零
     running = std::trunc(running / divisor);
   }
   return running;
