@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -99,6 +100,25 @@ TEST(FieldsToTime, ComposesValidDatesOnly) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fields_to_time(c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]), c.value) << c.name;
+  }
+}
+
+// Found by the calendar fuzz target: the lowest 32-bit month or day was moved down
+// by one before the range test, a signed overflow.
+TEST(FieldsToTime, RefusesFieldsAtTheEndsOfThe32BitRange) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  struct Case { const char* name; std::int32_t f[6]; } cases[] = {
+      {"lowest month", {2021, lowest, 1, 0, 0, 0}},   {"lowest day", {2021, 1, lowest, 0, 0, 0}},
+      {"highest month", {2021, highest, 1, 0, 0, 0}}, {"highest day", {2021, 1, highest, 0, 0, 0}},
+      {"lowest year", {lowest, 1, 1, 0, 0, 0}},       {"highest second", {2021, 1, 1, 0, 0, highest}},
+      {"every field lowest", {lowest, lowest, lowest, lowest, lowest, lowest}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fields_to_time(c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]), std::nullopt) << c.name;
+    std::int32_t f[6] = {c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]};
+    clamp_fields(f[0], f[1], f[2], f[3], f[4], f[5]);
+    EXPECT_TRUE(fields_to_time(f[0], f[1], f[2], f[3], f[4], f[5])) << c.name << " after the clamp";
   }
 }
 
