@@ -158,12 +158,18 @@ std::optional<CalendarFields> time_to_fields(TimeValue v) {
 
 std::optional<TimeValue> fields_to_time(std::int32_t year, std::int32_t month, std::int32_t day,
                                         std::int32_t hour, std::int32_t minute, std::int32_t second) {
-  // Unsigned comparisons fold each "below 0 or above the limit" test into one.
-  const auto above = [](std::int32_t v, std::uint32_t limit) { return static_cast<std::uint32_t>(v) > limit; };
-  if (above(year, 9999) | above(month - 1, 11) | above(hour, 23) | above(minute, 59) | above(second, 59) ||
-      above(day - 1, static_cast<std::uint32_t>(month_length(year, month) - 1))) {
+  // Unsigned arithmetic folds each "below first or above last" test into one
+  // comparison (v - first wraps for v < first), without a signed overflow at the
+  // ends of the 32-bit range; the tests are summed rather than short-circuited.
+  const auto outside = [](std::int32_t v, std::uint32_t first, std::uint32_t last) {
+    return static_cast<unsigned>(static_cast<std::uint32_t>(v) - first > last - first);
+  };
+  if (outside(year, 0, 9999) + outside(month, 1, 12) + outside(hour, 0, 23) + outside(minute, 0, 59) +
+          outside(second, 0, 59) !=
+      0) {
     return std::nullopt;
   }
+  if (outside(day, 1, static_cast<std::uint32_t>(month_length(year, month))) != 0) return std::nullopt;
   return compose(unix_day_of_date(year, month, day) - UNIX_DAY_OF_DAY_ZERO, hour * 3600 + minute * 60 + second);
 }
 
