@@ -388,6 +388,12 @@ TEST(Int32Edges, RoundToAnyPlaces) {
       {"four hundred to the right", 1.5e-300, 400, 1.5e-300},
       {"scaled value overflows", 1e300, 10, 1e300},
       {"largest double at two places", 1.7976931348623157e308, 2, 1.7976931348623157e308},
+      // Found by the numbers fuzz target: an infinity scaled by an infinite power
+      // of ten became NaN. An infinity has no digits to round and stays.
+      {"minus infinity, lowest places", -INFINITY, lowest, -INFINITY},
+      {"infinity, highest places", INFINITY, highest, INFINITY},
+      {"infinity, four hundred to the left", INFINITY, -400, INFINITY},
+      {"minus infinity at two places", -INFINITY, 2, -INFINITY},
   };
   for (const Case& c : cases) {
     const double r = round_to_places(c.x, c.places);
