@@ -99,7 +99,8 @@ std::int32_t truncate_with_tolerance(double x) {
 }
 
 double round_to_places(double x, std::int32_t places) {
-  if (x == 0) return x;
+  // Zero, the infinities and NaN have no digits to round.
+  if (x == 0 || !std::isfinite(x)) return x;
   const bool negative = x < 0;
   const double magnitude = std::fabs(x);
   // |places| as a double: -INT32_MIN does not fit 32 bits.
@@ -109,8 +110,8 @@ double round_to_places(double x, std::int32_t places) {
   // Left of the point beyond 10^308 every double rounds to zero, keeping its sign;
   // right of it, a magnitude whose scaled form overflows has no digit left there to
   // round (the scaled value would be a whole number), so the value stays.
-  if (std::isinf(scale) && places < 0 && std::isfinite(magnitude)) return negative ? -0.0 : 0.0;
-  if (std::isinf(q) && places > 0 && std::isfinite(magnitude)) return x;
+  if (std::isinf(scale) && places < 0) return negative ? -0.0 : 0.0;
+  if (std::isinf(q) && places > 0) return x;
   q += 0.000000000001;
   double r = std::trunc(q);
   if (q - r >= 0.5) r += 1;
