@@ -99,10 +99,28 @@ constexpr std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi)
   return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// A whole-second count as a day (floor of seconds / 86400) and the seconds into
+// it, 0..86399. The count is first moved on by 2^34 whole days so that one
+// unsigned division does it, without the sign correction of a floor division:
+// exact for counts from -2^34 days (about 47 million years back) to 2^63 - 1
+// seconds, which holds every clamped time moved by any 32-bit amount of weeks.
+struct DaySplit {
+  std::int64_t day;
+  std::uint32_t time_of_day;
+};
+constexpr std::uint64_t SPLIT_SHIFT_DAYS = std::uint64_t{1} << 34;
+constexpr DaySplit split_days(std::int64_t seconds) {
+  const std::uint64_t shifted = static_cast<std::uint64_t>(seconds) + SPLIT_SHIFT_DAYS * SECONDS_PER_DAY;
+  return {static_cast<std::int64_t>(shifted / SECONDS_PER_DAY - SPLIT_SHIFT_DAYS),
+          static_cast<std::uint32_t>(shifted % SECONDS_PER_DAY)};
+}
+static_assert(split_days(-1).day == -1 && split_days(-1).time_of_day == 86399);
+static_assert(split_days(-86400).day == -1 && split_days(-86400).time_of_day == 0);
+static_assert(split_days(86399).day == 0 && split_days(86399).time_of_day == 86399);
+
 CalendarFields fields_of_seconds(std::int64_t seconds) {
-  const std::int64_t day = floor_div(seconds, SECONDS_PER_DAY);
-  // 0..86399, and the day count shifted to stay positive: 32-bit arithmetic from here.
-  const auto time_of_day = static_cast<std::uint32_t>(seconds - day * SECONDS_PER_DAY);
+  const auto [day, time_of_day] = split_days(seconds);
+  // The day count shifted to stay positive: 32-bit arithmetic from here.
   const Date date = date_of_unix_day(static_cast<std::int32_t>(day) + UNIX_DAY_OF_DAY_ZERO);
   CalendarFields f;
   f.year = date.year;
@@ -252,9 +270,9 @@ TimeValue add_to_time(TimeValue t, std::int32_t unit, std::int32_t amount) {
   const std::int64_t start = clamped_seconds(t);
   if (unit <= UNIT_MONTH) {
     // The date moves along the calendar; the time of day stays.
-    const std::int64_t day_number = floor_div(start, SECONDS_PER_DAY);
-    const auto time_of_day = static_cast<std::int32_t>(start - day_number * SECONDS_PER_DAY);
-    const Date f = date_of_unix_day(static_cast<std::int32_t>(day_number) + UNIX_DAY_OF_DAY_ZERO);
+    const DaySplit split = split_days(start);
+    const auto time_of_day = static_cast<std::int32_t>(split.time_of_day);
+    const Date f = date_of_unix_day(static_cast<std::int32_t>(split.day) + UNIX_DAY_OF_DAY_ZERO);
     std::int64_t year = f.year;
     std::int64_t month = f.month;
     if (unit == UNIT_YEAR) {
@@ -271,7 +289,9 @@ TimeValue add_to_time(TimeValue t, std::int32_t unit, std::int32_t amount) {
     return compose(unix_day_of_date(y, mo, d) - UNIX_DAY_OF_DAY_ZERO, time_of_day);
   }
   static constexpr std::int64_t UNIT_SECONDS[] = {7 * 86400, 86400, 3600, 60, 1};  // week .. second
-  return from_whole_seconds(start + std::int64_t{amount} * UNIT_SECONDS[unit - UNIT_WEEK]);
+  // At most 2^31 weeks (1.3e15 s) from a clamped time: within split_days' reach.
+  const DaySplit moved = split_days(start + std::int64_t{amount} * UNIT_SECONDS[unit - UNIT_WEEK]);
+  return compose(moved.day, static_cast<std::int32_t>(moved.time_of_day));
 }
 
 }  // namespace tc
