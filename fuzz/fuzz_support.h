@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,5 +57,16 @@ inline std::vector<char> take_bytes(FuzzedDataProvider& in, std::size_t most) {
 }
 
 inline std::string_view view(const std::vector<char>& bytes) { return {bytes.data(), bytes.size()}; }
+
+// Every byte as \xHH, for the report of a failed property.
+inline std::string hex(std::string_view s) {
+  std::string out;
+  char digits[8];
+  for (char c : s) {
+    std::snprintf(digits, sizeof digits, "\\x%02X", static_cast<unsigned char>(c));
+    out += digits;
+  }
+  return out;
+}
 
 }  // namespace tc_fuzz

@@ -14,6 +14,7 @@
 
 namespace {
 
+using tc_fuzz::hex;
 using tc_ref::i64;
 
 // The unit characters in code page 936: 年 月 日 时 分 秒.
@@ -73,16 +74,6 @@ std::string reference_format(i64 seconds) {
   return buffer;
 }
 
-std::string shown(std::string_view s) {
-  std::string out;
-  char hex[8];
-  for (char c : s) {
-    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
-    out += hex;
-  }
-  return out;
-}
-
 void check_time(i64 seconds) {
   const double v = tc_ref::encode(seconds);
   const std::string text = tc::format_time_text(v);
@@ -91,10 +82,10 @@ void check_time(i64 seconds) {
   i64 shown_seconds = seconds > tc_ref::LAST_SECOND ? tc_ref::LAST_SECOND : seconds;
   if (shown_seconds < tc_ref::FIRST_SECOND + 86400) shown_seconds = tc_ref::FIRST_SECOND;
   FUZZ_CHECK(text == reference_format(shown_seconds), "format of %lld: %s", static_cast<long long>(seconds),
-             shown(text).c_str());
+             hex(text).c_str());
   const auto back = tc::parse_time_text(text);
   FUZZ_CHECK(back && same_bits(*back, tc_ref::encode(shown_seconds)), "%s does not parse back",
-             shown(text).c_str());
+             hex(text).c_str());
 }
 
 }  // namespace
@@ -104,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The parser reads the fuzzer's own block: a read past its end is caught.
   const auto parsed = tc::parse_time_text(bytes);
   const auto expected = reference_parse(bytes);
-  FUZZ_CHECK(parsed.has_value() == expected.has_value(), "%s: parsed %d, expected %d", shown(bytes).c_str(),
+  FUZZ_CHECK(parsed.has_value() == expected.has_value(), "%s: parsed %d, expected %d", hex(bytes).c_str(),
              parsed.has_value(), expected.has_value());
   if (parsed) {
-    FUZZ_CHECK(same_bits(*parsed, tc_ref::encode(*expected)), "%s: %a", shown(bytes).c_str(), *parsed);
+    FUZZ_CHECK(same_bits(*parsed, tc_ref::encode(*expected)), "%s: %a", hex(bytes).c_str(), *parsed);
     check_time(*expected);  // the parsed time formatted and parsed back
   }
   const double value = tc::value_to_time(tc::Value(tc::Text(bytes)));
-  FUZZ_CHECK(same_bits(value, parsed.value_or(tc::TIME_MIN)), "value_to_time of %s", shown(bytes).c_str());
+  FUZZ_CHECK(same_bits(value, parsed.value_or(tc::TIME_MIN)), "value_to_time of %s", hex(bytes).c_str());
 
   // A time from the first bytes, anywhere in the range or on a day's edges.
   FuzzedDataProvider in(data, size);
