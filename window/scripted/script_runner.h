@@ -9,6 +9,23 @@
 // "show focus" / "expect focus NAME" name the focused control; "expect file TEXT"
 // compares the store file's bytes (or "(no file)"). Names and texts are UTF-8;
 // quoted words take \\ \" \r \n \t and \xHH (a raw byte).
+//
+// The store file beyond its bytes:
+// - storefile ENCODING TEXT / expect file ENCODING TEXT: the file in utf8bom,
+//   utf16le or utf16be, byte-order mark first.
+// - storelines N TEXT: appends N lines, "{i}" in TEXT numbered 1..N, CR LF each.
+// - storemode OCTAL / expect storemode OCTAL: the file's mode bits.
+// - storelink PATH / expect storelink PATH: the store moved to PATH (relative to
+//   the run directory) and a symbolic link to it in its place; "(no link)".
+// - expect count COMBO N, expect item COMBO INDEX TEXT, expect field COMBO TEXT:
+//   a list's length, one item (0-based), the text field alone.
+// - expect line TEXT: the file holds that line exactly once; expect lines N: it
+//   holds N lines, every one ended by CR LF.
+// Two running copies: spawn SCRIPT starts another copy of this driver on SCRIPT
+// (beside this script) with the same run directory; join waits for it and fails
+// unless it ran to its end (the end of the script joins too).
+// repeat N COMMAND ... [; COMMAND ...]: the commands N times, "{i}" in their words
+// numbered 1..N.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +78,9 @@ class ScriptWindow {
 // Runs a script on a window that has not started; prints "exit: 0" when the
 // program's window closed or the script ended. Returns 0 when the script ran to its end, 1 on
 // a failed expectation, 2 on a script error.
-int run_script(ScriptWindow& window, std::istream& script, const std::filesystem::path& run_directory);
+// Scripts started by spawn are found in script_directory.
+int run_script(ScriptWindow& window, std::istream& script, const std::filesystem::path& run_directory,
+               const std::filesystem::path& script_directory = {});
 
 // The drivers' command line: [--run-dir DIR] SCRIPT ("-" for stdin). Without
 // --run-dir a temporary directory is made and removed afterwards.
