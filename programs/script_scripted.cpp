@@ -122,6 +122,8 @@ class ScriptedWindow final : public ScriptWindow {
   }
   bool ticked(ControlIndex i) override { return binding_.state(i).ticked; }
   TextList items(ControlIndex i) override { return binding_.state(i).items; }
+  Text item(ControlIndex i, std::size_t index) override { return binding_.state(i).items.at(index); }
+  std::size_t item_count(ControlIndex i) override { return binding_.state(i).items.size(); }
   PickerFields picker(ControlIndex i) override { return binding_.state(i).picker; }
   std::int32_t timer_period() override { return model_ ? model_->timer_period() : 0; }
   ControlIndex focus() override { return binding_.focus(); }

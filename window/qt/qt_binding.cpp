@@ -177,14 +177,35 @@ class QtBinding final : public Binding {
     auto* c = qobject_cast<QComboBox*>(widget(combo));
     return c != nullptr ? c->currentIndex() : -1;
   }
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field) override {
+  void clear_combo(ControlIndex combo) override {
     auto* c = qobject_cast<QComboBox*>(widget(combo));
     if (c == nullptr) return;
     const QSignalBlocker quiet(c);
     c->clear();
-    for (const Text& item : items) c->addItem(qt_text(item));
+    if (c->isEditable()) c->clearEditText();
+  }
+  void add_combo_item(ControlIndex combo, TextView item) override {
+    auto* c = qobject_cast<QComboBox*>(widget(combo));
+    if (c == nullptr) return;
+    const QSignalBlocker quiet(c);
+    if (c->count() > 0) {
+      c->addItem(qt_text(item));
+      return;
+    }
+    // The first item of an empty list: Qt selects it and shows it in the field;
+    // the list keeps no selection and the field its text.
+    const int selected = c->currentIndex();
+    const QString field = c->currentText();
+    c->addItem(qt_text(item));
     c->setCurrentIndex(selected);
-    if (c->isEditable()) c->setEditText(qt_text(field));
+    if (c->isEditable()) c->setEditText(field);
+  }
+  void select_combo_item(ControlIndex combo, std::int32_t index) override {
+    auto* c = qobject_cast<QComboBox*>(widget(combo));
+    if (c == nullptr) return;
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index);
+    if (c->isEditable()) c->setEditText(c->itemText(index));
   }
   PickerFields picker(ControlIndex p) override {
     PickerFields f;
@@ -336,6 +357,9 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       c->setCurrentIndex(d.selected);
       if (editable) c->setEditText(qt_text(d.text));
       c->setMaxVisibleItems((COMBO_DROPPED_HEIGHT - d.height) / 16);
+      // The box has a fixed size: its items are never measured for a size hint
+      // (Qt would measure every item of a long list).
+      c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       // Handled after the field shows the chosen item.
       QObject::connect(c, &QComboBox::activated, [this, &m, i] { post([&m, i] { m.on_item_selected(i); }); });
       w = c;

@@ -33,6 +33,8 @@ struct QtInput {
   static bool shown_ticked(Binding& b, ControlIndex check_box);
   static ControlIndex focused(Binding& b);
   static TextList shown_items(Binding& b, ControlIndex combo);  // the combo box's list
+  static Text shown_item(Binding& b, ControlIndex combo, int index);
+  static int shown_item_count(Binding& b, ControlIndex combo);
   static int timer_period(Binding& b);                           // 0 while stopped
   static int timer_remaining(Binding& b);                        // ms to the next tick, -1 while stopped
   static bool wait_for_tick(Binding& b, int timeout_ms);         // runs the loop until the timer fires

@@ -232,7 +232,7 @@ class Runner {
       need(w, 4);
       const ControlIndex i = named(w[2]);
       require_started();
-      const std::string value = std::to_string(window_.items(i).size());
+      const std::string value = std::to_string(window_.item_count(i));
       return value == w[3].text || fail(line, w[3].text, value);
     }
     if (what == "field") {
@@ -247,9 +247,8 @@ class Runner {
       need(w, 5);
       const ControlIndex i = named(w[2]);
       require_started();
-      const TextList items = window_.items(i);
       const auto at = static_cast<std::size_t>(number(w[3]));
-      const std::string value = at < items.size() ? cp936_to_utf8(items[at]) : "(no item)";
+      const std::string value = at < window_.item_count(i) ? cp936_to_utf8(window_.item(i, at)) : "(no item)";
       const std::string want = cp936_to_utf8(to_cp936(w[4].text));
       return value == want || fail(line, want, value);
     }

@@ -70,6 +70,10 @@ class ScriptWindow {
   virtual Text text(ControlIndex control) = 0;  // caption, edit text, combo field
   virtual bool ticked(ControlIndex check_box) = 0;
   virtual TextList items(ControlIndex combo) = 0;
+  // One item (0-based, within the list) and the list's length, without reading
+  // the whole list.
+  virtual Text item(ControlIndex combo, std::size_t index) = 0;
+  virtual std::size_t item_count(ControlIndex combo) = 0;
   virtual PickerFields picker(ControlIndex picker) = 0;
   virtual std::int32_t timer_period() = 0;  // 0 when stopped
   virtual ControlIndex focus() = 0;

@@ -27,11 +27,19 @@ bool ScriptedBinding::ticked(ControlIndex check_box) { return state(check_box).t
 void ScriptedBinding::set_ticked(ControlIndex check_box, bool ticked) { state(check_box).ticked = ticked; }
 std::int32_t ScriptedBinding::selected_index(ControlIndex combo) { return state(combo).selected; }
 
-void ScriptedBinding::set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) {
+void ScriptedBinding::clear_combo(ControlIndex combo) {
   Control& c = state(combo);
-  c.items = items;
-  c.selected = selected;
-  c.text = Text(field_text);
+  c.items.clear();
+  c.selected = -1;
+  c.text.clear();
+}
+
+void ScriptedBinding::add_combo_item(ControlIndex combo, TextView item) { state(combo).items.emplace_back(item); }
+
+void ScriptedBinding::select_combo_item(ControlIndex combo, std::int32_t index) {
+  Control& c = state(combo);
+  c.selected = index;
+  c.text = c.items.at(static_cast<std::size_t>(index));
 }
 
 PickerFields ScriptedBinding::picker(ControlIndex picker) { return state(picker).picker; }

@@ -35,7 +35,9 @@ class ScriptedBinding final : public Binding {
   bool ticked(ControlIndex check_box) override;
   void set_ticked(ControlIndex check_box, bool ticked) override;
   std::int32_t selected_index(ControlIndex combo) override;
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) override;
+  void clear_combo(ControlIndex combo) override;
+  void add_combo_item(ControlIndex combo, TextView item) override;
+  void select_combo_item(ControlIndex combo, std::int32_t index) override;
   PickerFields picker(ControlIndex picker) override;
   bool set_picker(ControlIndex picker, const PickerFields& fields) override;
   void set_picker_format(ControlIndex picker, TextView format) override;
