@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/app.h"
 #include "text/time_text.h"
 #include "window/cp936.h"
 #include "window/qt/qt_binding.h"
+#include "window/scripted/scripted_binding.h"
 
 // Qt keeps process-wide allocations that LeakSanitizer would report at exit; the
 // widgets' memory errors are still caught by the AddressSanitizer build.
@@ -145,6 +147,49 @@ TEST_F(QtWindowTest, ChangeGateDropsASecondChangeWithin100ms) {
   QtInput::edit_picker(*binding, c("日期框2"), {2020, 12, 30, 12, 0, 0});
   QtInput::wait(20);
   EXPECT_EQ(shown("标签3"), "2选中: 第 53 周; 第 365 天; 共 366 天") << cp936_to_utf8(shown("标签3"));
+}
+
+// The list operations on the Qt combo box give what the scripted window gives:
+// adding keeps the selection and the field (also the first item of an empty
+// list, which Qt would select), selecting shows the item in the field.
+TEST_F(QtWindowTest, ListOperationsMatchTheScriptedWindow) {
+  ScriptedBinding scripted;
+  ASSERT_TRUE(scripted.build(*model, {2021, 1, 1, 0, 0, 0}));
+  const ControlIndex combo = c("组合框2");
+  struct State {
+    std::int32_t selected;
+    Text field;
+    TextList items;
+  };
+  const auto state_of = [&](Binding& b) {
+    return State{b.selected_index(combo), b.edit_text(combo),
+                 &b == binding.get() ? QtInput::shown_items(b, combo) : scripted.state(combo).items};
+  };
+  struct Step {
+    const char* name;
+    std::function<void(Binding&)> act;
+    State want;
+  };
+  const Step steps[] = {
+      {"cleared", [&](Binding& b) { b.clear_combo(combo); }, {-1, "", {}}},
+      {"first item of an empty list", [&](Binding& b) { b.add_combo_item(combo, "考试"); }, {-1, "", {"考试"}}},
+      {"two more", [&](Binding& b) { b.add_combo_item(combo, ""); b.add_combo_item(combo, "目标时间"); },
+       {-1, "", {"考试", "", "目标时间"}}},
+      {"selected", [&](Binding& b) { b.select_combo_item(combo, 2); }, {2, "目标时间", {"考试", "", "目标时间"}}},
+      {"added after a selection", [&](Binding& b) { b.add_combo_item(combo, "a"); },
+       {2, "目标时间", {"考试", "", "目标时间", "a"}}},
+      {"empty item selected", [&](Binding& b) { b.select_combo_item(combo, 1); }, {1, "", {"考试", "", "目标时间", "a"}}},
+  };
+  for (const Step& step : steps) {
+    for (Binding* b : {static_cast<Binding*>(&scripted), binding.get()}) {
+      step.act(*b);
+      const State got = state_of(*b);
+      const char* which = b == &scripted ? "scripted" : "qt";
+      EXPECT_EQ(got.selected, step.want.selected) << step.name << ", " << which;
+      EXPECT_EQ(got.field, step.want.field) << step.name << ", " << which;
+      EXPECT_EQ(got.items, step.want.items) << step.name << ", " << which;
+    }
+  }
 }
 
 // The whole program as main() runs it: Esc pressed in the editable name box, once
