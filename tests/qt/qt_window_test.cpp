@@ -149,6 +149,27 @@ TEST_F(QtWindowTest, ChangeGateDropsASecondChangeWithin100ms) {
   EXPECT_EQ(shown("标签3"), "2选中: 第 53 周; 第 365 天; 共 366 天") << cp936_to_utf8(shown("标签3"));
 }
 
+// Enter in the dropped-down name list confirms the item: it is the list's key,
+// not a key of the text field (which would save the field's name as a new item).
+TEST_F(QtWindowTest, EnterInTheDroppedListChoosesTheItem) {
+  {
+    std::ofstream(dir / "djs_cfg.ini", std::ios::binary) << "[倒计时]\r\na=2021年1月1日\r\nb=2022年2月2日\r\n";
+  }
+  const ControlRef combo = model->control("组合框2");
+  model->clear_items(combo);
+  model->add_item(combo, "a");
+  model->add_item(combo, "b");
+  app->store_path = store_path(dir);
+  for (const int index : {0, 1, 0}) {
+    QtInput::choose(*binding, c("组合框2"), index);
+    QtInput::wait(20);
+    EXPECT_EQ(shown("组合框2"), index == 0 ? "a" : "b") << index;
+    EXPECT_EQ(binding->picker(c("日期框3")).year, index == 0 ? 2021 : 2022) << index;
+  }
+  EXPECT_EQ(model->items(combo), (TextList{"a", "b"}));
+  EXPECT_EQ(store_file(), "[倒计时]\r\na=2021年1月1日\r\nb=2022年2月2日\r\n");
+}
+
 // The list operations on the Qt combo box give what the scripted window gives:
 // adding keeps the selection and the field (also the first item of an empty
 // list, which Qt would select), selecting shows the item in the field.

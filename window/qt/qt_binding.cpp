@@ -426,6 +426,10 @@ bool KeyFilter::eventFilter(QObject* target, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   // Each key once, at the widget it is meant for (not again as it propagates).
   if (model == nullptr || (focus != nullptr && target != focus)) return false;
+  // A combo box's dropped-down list is a window of its own: its keys (Enter
+  // confirms the item) belong to the list, not to the box's text field.
+  const auto* widget = qobject_cast<const QWidget*>(target);
+  if (widget == nullptr || widget->window() != binding_.window()) return false;
   const ControlIndex control = binding_.index_of(target);
   if (control == NO_CONTROL) return false;
   auto* key = static_cast<QKeyEvent*>(event);
