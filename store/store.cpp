@@ -60,15 +60,9 @@ Text store_read_value(const StorePath& path, TextView section, TextView name, Te
 
 bool store_write_value(const StorePath& path, TextView section, TextView name, TextView value) {
   if (path.native.empty()) return false;
-  std::string old_contents;
-  if (file_entry_exists(path.native)) {
-    std::optional<std::string> read = read_whole_file(path.native);
-    if (!read) return false;  // present but unreadable: never replace what we cannot keep
-    old_contents = std::move(*read);
-  }
-  const std::optional<std::string> updated = profile_update(old_contents, section, name, value);
-  if (!updated) return false;
-  return replace_file_atomically(path.native, *updated);
+  return rewrite_file(
+      path.native, [&](const std::string& old_bytes) { return profile_update(old_bytes, section, name, value); },
+      STORE_LOCK_WAIT_MS);
 }
 
 TextList store_list_names(const ByteSequence& contents) {
