@@ -225,5 +225,48 @@ TEST_F(StoreTest, StoreReadByAnotherCopyIsReplacedAfterTheRead) {
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
+// A write that cannot have its turn within its wait fails like any other failed
+// write, and the file stays as it was. The turn is held by another thread's write
+// (locks belong to the lock file's handle, not to the process).
+struct HeldTurn {
+  std::filesystem::path store;
+  HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool ok = false;
+};
+
+DWORD WINAPI write_holding_the_turn(void* arg) {
+  auto* turn = static_cast<HeldTurn*>(arg);
+  turn->ok = rewrite_file(
+      turn->store,
+      [turn](const std::string& old_bytes) -> std::optional<std::string> {
+        SetEvent(turn->holding);
+        WaitForSingleObject(turn->release, INFINITE);
+        return old_bytes + "b=2\r\n";
+      },
+      10000);
+  return 0;
+}
+
+TEST_F(StoreTest, WriteThatCannotHaveItsTurnInTimeFails) {
+  write("[倒计时]\r\na=1\r\n");
+  HeldTurn turn;
+  turn.store = path.native;
+  const HANDLE holder = CreateThread(nullptr, 0, write_holding_the_turn, &turn, 0, nullptr);
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(WaitForSingleObject(turn.holding, 10000), WAIT_OBJECT_0);
+  EXPECT_FALSE(rewrite_file(
+      path.native, [](const std::string& old_bytes) { return std::optional<std::string>(old_bytes + "c=3\r\n"); },
+      200));
+  EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\n");
+  SetEvent(turn.release);
+  WaitForSingleObject(holder, INFINITE);
+  CloseHandle(holder);
+  CloseHandle(turn.holding);
+  CloseHandle(turn.release);
+  EXPECT_TRUE(turn.ok);
+  EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\nb=2\r\n");
+}
+
 }  // namespace
 }  // namespace tc
