@@ -109,7 +109,7 @@ class QtScriptWindow final : public ScriptWindow {
     return shown.year == f.year && shown.month == f.month && shown.day == f.day && shown.hour == f.hour &&
            shown.minute == f.minute && shown.second == f.second;
   }
-  void type(ControlIndex i, const Text& text) override { QtInput::type(*binding_, i, text); }
+  void type(ControlIndex i, const std::string& utf8) override { QtInput::type_utf8(*binding_, i, utf8); }
   void click(ControlIndex i) override { QtInput::click(*binding_, i); }
   bool choose(ControlIndex i, int index) override {
     if (index < 0 || static_cast<std::size_t>(index) >= QtInput::shown_items(*binding_, i).size()) return false;

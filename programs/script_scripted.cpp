@@ -64,8 +64,8 @@ class ScriptedWindow final : public ScriptWindow {
     model_->on_picker_changed(i);
     return true;
   }
-  void type(ControlIndex i, const Text& text) override {
-    binding_.state(i).text = text;
+  void type(ControlIndex i, const std::string& utf8) override {
+    binding_.type_text(i, utf8);
     if (window_definition()[static_cast<std::size_t>(i)].kind == ControlKind::EditBox) model_->on_text_changed(i);
   }
   void click(ControlIndex i) override {

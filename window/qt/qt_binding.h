@@ -25,6 +25,7 @@ std::unique_ptr<Binding> make_qt_binding(int& argc, char** argv);
 struct QtInput {
   static void click(Binding& b, ControlIndex control);           // mouse click in the middle
   static void type(Binding& b, ControlIndex edit, const std::string& text);  // select all, type
+  static void type_utf8(Binding& b, ControlIndex edit, const std::string& utf8);  // any character
   static void key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers);
   static void choose(Binding& b, ControlIndex combo, int index);  // a list choice
   static void edit_picker(Binding& b, ControlIndex picker, const PickerFields& f);  // as typed by the user

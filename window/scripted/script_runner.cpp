@@ -375,7 +375,7 @@ class Runner {
       need(w, 3);
       const ControlIndex i = named(w[1]);
       require_started();
-      window_.type(i, to_cp936(w[2].text));
+      window_.type(i, script::to_utf8(w[2].text));
     } else if (cmd == "click") {
       need(w, 2);
       const ControlIndex i = named(w[1]);

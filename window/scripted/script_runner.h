@@ -53,7 +53,9 @@ class ScriptWindow {
 
   // User actions. pick and choose return false when the control refuses the value.
   virtual bool pick(ControlIndex picker, const PickerFields& f) = 0;
-  virtual void type(ControlIndex control, const Text& text) = 0;
+  // Text as the user types it, UTF-8: any character, also one code page 936
+  // cannot hold.
+  virtual void type(ControlIndex control, const std::string& utf8) = 0;
   virtual void click(ControlIndex control) = 0;
   virtual bool choose(ControlIndex combo, int index) = 0;
   virtual void key(ControlIndex focus, const KeyArgs& key) = 0;

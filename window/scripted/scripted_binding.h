@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window/binding.h"
@@ -17,6 +18,7 @@ class ScriptedBinding final : public Binding {
  public:
   struct Control {
     Text text;          // caption, edit text or combo field text
+    bool exact = true;  // false: the typed text held characters cp936 has no form for ("?" in text)
     bool ticked = false;
     std::int32_t selected = -1;
     TextList items;
@@ -50,6 +52,10 @@ class ScriptedBinding final : public Binding {
 
   // Driver side.
   Control& state(ControlIndex i) { return controls_.at(static_cast<std::size_t>(i)); }
+  // The user types UTF-8 text into an edit box or a combo box's field. As in a
+  // real toolkit the control holds any character; its cp936 form has "?" for a
+  // character without one, and the text is then not exact.
+  void type_text(ControlIndex control, std::string_view utf8);
   void pump();                  // runs every posted call, including ones they post
   void advance(std::uint32_t ms) { tick_ += ms; }
   std::int32_t timer_period() const { return timer_period_; }
