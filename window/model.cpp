@@ -296,7 +296,14 @@ void WindowModel::set_caption(ControlRef label, TextView text) {
 
 Text WindowModel::edit_text(ControlRef c) {
   if (c.kind != ControlKind::ComboBox) check_kind(c, ControlKind::EditBox);
-  return binding_.edit_text(c.index);
+  return binding_.edit_text(c.index).text;
+}
+
+std::optional<Text> WindowModel::exact_edit_text(ControlRef c) {
+  if (c.kind != ControlKind::ComboBox) check_kind(c, ControlKind::EditBox);
+  FieldText field = binding_.edit_text(c.index);
+  if (!field.exact) return std::nullopt;
+  return std::move(field.text);
 }
 
 bool WindowModel::ticked(ControlRef check_box) {

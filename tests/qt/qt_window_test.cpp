@@ -115,6 +115,36 @@ TEST_F(QtWindowTest, Cp936TextsSurviveTheTripThroughAWidget) {
   }
 }
 
+// What the binding reads back from a field holding characters typed as UTF-16:
+// the cp936 form, and whether it holds every character. The same on the
+// scripted window.
+TEST_F(QtWindowTest, FieldTextTellsWhetherCodePage936HoldsIt) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    Text text;
+    bool exact;
+  } cases[] = {
+      {"hanzi", "\xE8\x80\x83\xE8\xAF\x95", "考试", true},
+      {"euro sign, byte 0x80", "\xE2\x82\xAC", "\x80", true},
+      {"hangul between letters", "a\xED\x95\x9C" "b", "a?b", false},
+      {"a character outside the basic plane", "x\xF0\x9F\x98\x80", "x?", false},
+  };
+  ScriptedBinding scripted;
+  ASSERT_TRUE(scripted.build(*model, {2021, 1, 1, 0, 0, 0}));
+  for (const char* control : {"组合框2", "编辑框5"}) {
+    for (const Case& k : cases) {
+      QtInput::type_utf8(*binding, c(control), k.utf8);
+      scripted.type_text(c(control), k.utf8);
+      for (Binding* b : {binding.get(), static_cast<Binding*>(&scripted)}) {
+        const FieldText field = b->edit_text(c(control));
+        EXPECT_EQ(field.text, k.text) << k.name << " in " << cp936_to_utf8(control);
+        EXPECT_EQ(field.exact, k.exact) << k.name << " in " << cp936_to_utf8(control);
+      }
+    }
+  }
+}
+
 TEST_F(QtWindowTest, EscapeClosesFromTheNameBox) {
   ASSERT_TRUE(QtInput::window_visible(*binding));
   QtInput::key(*binding, c("组合框2"), 0x01000000 /* Qt::Key_Escape */, 0);
@@ -183,7 +213,7 @@ TEST_F(QtWindowTest, ListOperationsMatchTheScriptedWindow) {
     TextList items;
   };
   const auto state_of = [&](Binding& b) {
-    return State{b.selected_index(combo), b.edit_text(combo),
+    return State{b.selected_index(combo), b.edit_text(combo).text,
                  &b == binding.get() ? QtInput::shown_items(b, combo) : scripted.state(combo).items};
   };
   struct Step {

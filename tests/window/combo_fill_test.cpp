@@ -36,7 +36,7 @@ class CountingBinding final : public Binding {
   void run_loop() override { inner.run_loop(); }
   void close_window() override { inner.close_window(); }
   void set_caption(ControlIndex label, TextView caption) override { inner.set_caption(label, caption); }
-  Text edit_text(ControlIndex control) override { return inner.edit_text(control); }
+  FieldText edit_text(ControlIndex control) override { return inner.edit_text(control); }
   bool ticked(ControlIndex box) override { return inner.ticked(box); }
   void set_ticked(ControlIndex box, bool on) override { inner.set_ticked(box, on); }
   std::int32_t selected_index(ControlIndex combo) override { return inner.selected_index(combo); }

@@ -30,16 +30,18 @@ namespace tc {
 
 QString qt_window::qt_text(TextView cp936) { return QString::fromStdString(cp936_to_utf8(cp936)); }
 
-Text qt_window::cp936_text(const QString& s) {
+Text qt_window::cp936_text(const QString& s, bool* exact) {
   // A character code page 936 cannot hold becomes "?", as the system's own
-  // conversion to the ANSI code page does.
+  // conversion to the ANSI code page does, and is reported.
   Text out;
+  if (exact != nullptr) *exact = true;
   for (const QChar* p = s.constData(); !p->isNull();) {
     const int n = p->isHighSurrogate() ? 2 : 1;
     const std::string utf8 = QString(p, n).toStdString();
     p += n;
     const std::optional<std::string> bytes = utf8_to_cp936(utf8);
     out += bytes ? *bytes : std::string("?");
+    if (!bytes && exact != nullptr) *exact = false;
   }
   return out;
 }
@@ -158,10 +160,11 @@ class QtBinding final : public Binding {
       l->repaint();  // redrawn at once
     }
   }
-  Text edit_text(ControlIndex control) override {
-    if (auto* e = qobject_cast<QLineEdit*>(widget(control))) return cp936_text(e->text());
-    if (auto* c = qobject_cast<QComboBox*>(widget(control))) return cp936_text(c->currentText());
-    return Text();
+  FieldText edit_text(ControlIndex control) override {
+    FieldText field;
+    if (auto* e = qobject_cast<QLineEdit*>(widget(control))) field.text = cp936_text(e->text(), &field.exact);
+    if (auto* c = qobject_cast<QComboBox*>(widget(control))) field.text = cp936_text(c->currentText(), &field.exact);
+    return field;
   }
   bool ticked(ControlIndex box) override {
     auto* c = qobject_cast<QCheckBox*>(widget(box));

@@ -37,7 +37,7 @@ void ScriptedBinding::type_text(ControlIndex control, std::string_view utf8) {
 }
 
 void ScriptedBinding::set_caption(ControlIndex label, TextView caption) { state(label).text = Text(caption); }
-Text ScriptedBinding::edit_text(ControlIndex control) { return state(control).text; }
+FieldText ScriptedBinding::edit_text(ControlIndex control) { return {state(control).text, state(control).exact}; }
 bool ScriptedBinding::ticked(ControlIndex check_box) { return state(check_box).ticked; }
 void ScriptedBinding::set_ticked(ControlIndex check_box, bool ticked) { state(check_box).ticked = ticked; }
 std::int32_t ScriptedBinding::selected_index(ControlIndex combo) { return state(combo).selected; }

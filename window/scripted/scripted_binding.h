@@ -33,7 +33,7 @@ class ScriptedBinding final : public Binding {
   void run_loop() override {}
   void close_window() override { closed_ = true; }
   void set_caption(ControlIndex label, TextView caption) override;
-  Text edit_text(ControlIndex control) override;
+  FieldText edit_text(ControlIndex control) override;
   bool ticked(ControlIndex check_box) override;
   void set_ticked(ControlIndex check_box, bool ticked) override;
   std::int32_t selected_index(ControlIndex combo) override;
