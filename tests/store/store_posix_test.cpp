@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "store/store.h"
+#include "tests/store/in_child_posix.h"
 #include "tests/store/store_fixture.h"
 
 namespace tc {
@@ -20,15 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs fn in a child process and returns its exit status.
-template <class F>
-int in_child(F fn) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(fn());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using test::in_child;
 
 TEST_F(StoreTest, ReadOnlyDirectoryKeepsTheOldFile) {
   write("[倒计时]\r\na=1\r\n");

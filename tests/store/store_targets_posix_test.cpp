@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "store/store.h"
+#include "tests/store/in_child_posix.h"
 #include "tests/store/store_fixture.h"
 
 namespace tc {
@@ -17,15 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs fn in a child process and returns its exit status.
-template <class F>
-int in_child(F fn) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(fn());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using test::in_child;
 
 struct stat status_of(const fs::path& p) {
   struct stat st {};
