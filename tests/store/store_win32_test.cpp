@@ -80,6 +80,17 @@ TEST_F(StoreTest, ReadOnlyStoreKeepsItsBytes) {
   SetFileAttributesW(path.native.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A replaced store keeps the attributes a user gave it (hidden, here).
+TEST_F(StoreTest, ReplacedStoreKeepsItsAttributes) {
+  write("[倒计时]\r\na=1\r\n");
+  ASSERT_TRUE(SetFileAttributesW(path.native.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  if ((GetFileAttributesW(path.native.c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0) GTEST_SKIP() << "attributes not kept here";
+  ASSERT_TRUE(store_write_value(path, STORE_SECTION, "a", "2"));
+  EXPECT_EQ(contents(), "[倒计时]\r\na=2\r\n");
+  EXPECT_NE(GetFileAttributesW(path.native.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  SetFileAttributesW(path.native.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(StoreTest, StoreHeldOpenByAnotherProgram) {
   write("[倒计时]\r\na=1\r\n");
   // Another program reading the store and sharing it for reading only: the store
