@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "store/store_location.h"
 #include "text/time_text.h"
 #include "text/value.h"
 
@@ -24,6 +25,13 @@ void countdown_load(App& app) {
 }
 
 void release_store_path(App& app) { app.store_path.reset(); }
+
+// Every save goes through here: a per-user store folder is made on the first one.
+void save_target(App& app, TextView name, TextView value) {
+  if (!app.store_path) return;
+  make_store_directory(app.run_directory);
+  store_write_value(*app.store_path, STORE_SECTION, name, value);
+}
 
 CountdownText countdown_text(double total) {
   // A passed target shows "-" and the time since it, like the interval's "-0天".
@@ -66,11 +74,12 @@ HandlerResult handle_name_key(App& app, std::int32_t key) {
   start_countdown_refresh(app);
   ensure_countdown_timer(app);
   const ControlRef combo = app["组合框2"];
-  const Text name = m.edit_text(combo);
-  m.add_item(combo, name);
-  if (app.store_path) {
-    store_write_value(*app.store_path, STORE_SECTION, name, format_time_text(m.picker_value(app["日期框3"])));
-  }
+  // A name with a character code page 936 cannot hold is refused here: its cp936
+  // form ("?" for that character) would list and save another name.
+  const std::optional<Text> name = m.exact_edit_text(combo);
+  if (!name) return false;
+  m.add_item(combo, *name);
+  save_target(app, *name, format_time_text(m.picker_value(app["日期框3"])));
   return false;
 }
 
@@ -87,10 +96,7 @@ void handle_target_changed(App& app) {
   WindowModel& m = app.model;
   start_countdown_refresh(app);
   ensure_countdown_timer(app);
-  if (app.store_path) {
-    store_write_value(*app.store_path, STORE_SECTION, DEFAULT_TARGET_NAME,
-                      format_time_text(m.picker_value(app["日期框3"])));
-  }
+  save_target(app, DEFAULT_TARGET_NAME, format_time_text(m.picker_value(app["日期框3"])));
 }
 
 }  // namespace tc
