@@ -59,7 +59,7 @@ class QtScriptWindow final : public ScriptWindow {
     return shown.year == f.year && shown.month == f.month && shown.day == f.day && shown.hour == f.hour &&
            shown.minute == f.minute && shown.second == f.second;
   }
-  void type(ControlIndex i, const Text& text) override { QtInput::type(*qt_, i, text); }
+  void type(ControlIndex i, const std::string& utf8) override { QtInput::type_utf8(*qt_, i, utf8); }
   void click(ControlIndex i) override { QtInput::click(*qt_, i); }
   bool choose(ControlIndex i, int index) override {
     if (index < 0 || static_cast<std::size_t>(index) >= QtInput::shown_items(*qt_, i).size()) return false;
@@ -90,6 +90,8 @@ class QtScriptWindow final : public ScriptWindow {
   Text text(ControlIndex i) override { return QtInput::shown_text(*qt_, i); }
   bool ticked(ControlIndex i) override { return QtInput::shown_ticked(*qt_, i); }
   TextList items(ControlIndex i) override { return QtInput::shown_items(*qt_, i); }
+  Text item(ControlIndex i, std::size_t index) override { return QtInput::shown_item(*qt_, i, static_cast<int>(index)); }
+  std::size_t item_count(ControlIndex i) override { return static_cast<std::size_t>(QtInput::shown_item_count(*qt_, i)); }
   PickerFields picker(ControlIndex i) override { return qt_->picker(i); }
   // The timer runs on the script's time: its period is what the window was told.
   std::int32_t timer_period() override { return time_.timer_period(); }

@@ -36,20 +36,21 @@ class ScriptedWindow final : public ScriptWindow {
   // The focus moves to the control, its text is replaced by what is typed: text
   // goes to the control that has the focus, a control character is pressed as
   // the key it stands for (Tab may move the focus on, Esc close the window).
-  void type(ControlIndex i, const Text& text) override {
+  void type(ControlIndex i, const std::string& utf8) override {
     binding_.set_focus(i);
-    Text run;
+    std::string run;
     bool replace = true;  // the first run replaces the text (select all, type)
     const auto put = [&] {
       const ControlIndex f = binding_.focus();
       if (f != NO_CONTROL && takes_text(f)) {
-        binding_.state(f).text = replace ? run : binding_.state(f).text + run;
+        binding_.type_text(f, run, !replace);
         if (window_definition()[static_cast<std::size_t>(f)].kind == ControlKind::EditBox) model_->on_text_changed(f);
       }
       run.clear();
       replace = false;
     };
-    for (const char ch : text) {
+    // UTF-8 holds a control character as that one byte.
+    for (const char ch : utf8) {
       const std::optional<KeyArgs> k = control_character_key(static_cast<unsigned char>(ch));
       if (!k) {
         if (static_cast<unsigned char>(ch) >= 0x20) run += ch;
@@ -126,6 +127,8 @@ class ScriptedWindow final : public ScriptWindow {
   }
   bool ticked(ControlIndex i) override { return binding_.state(i).ticked; }
   TextList items(ControlIndex i) override { return binding_.state(i).items; }
+  Text item(ControlIndex i, std::size_t index) override { return binding_.state(i).items.at(index); }
+  std::size_t item_count(ControlIndex i) override { return binding_.state(i).items.size(); }
   PickerFields picker(ControlIndex i) override { return binding_.state(i).picker; }
   std::int32_t timer_period() override { return model_ ? model_->timer_period() : 0; }
   ControlIndex focus() override { return binding_.focus(); }

@@ -32,18 +32,20 @@ namespace tc {
 
 QString qt_window::qt_text(TextView cp936) { return QString::fromStdString(cp936_to_utf8(cp936)); }
 
-Text qt_window::cp936_text(const QString& s) {
+Text qt_window::cp936_text(const QString& s, bool* exact) {
   // A character code page 936 cannot hold becomes "?", as the system's own
-  // conversion to the ANSI code page does. The text ends at its size or at a NUL
-  // (a QString over Qt's own tables, a locale's month names say, has no NUL
-  // after it).
+  // conversion to the ANSI code page does, and is reported. The text ends at its
+  // size or at a NUL (a QString over Qt's own tables, a locale's month names say,
+  // has no NUL after it).
   Text out;
+  if (exact != nullptr) *exact = true;
   for (qsizetype i = 0; i < s.size() && !s[i].isNull();) {
     const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
     const std::string utf8 = QString(s.constData() + i, n).toStdString();
     i += n;
     const std::optional<std::string> bytes = utf8_to_cp936(utf8);
     out += bytes ? *bytes : std::string("?");
+    if (!bytes && exact != nullptr) *exact = false;
   }
   return out;
 }
@@ -165,10 +167,11 @@ class QtBinding final : public Binding {
       l->repaint();  // redrawn at once
     }
   }
-  Text edit_text(ControlIndex control) override {
-    if (auto* e = qobject_cast<QLineEdit*>(widget(control))) return cp936_text(e->text());
-    if (auto* c = qobject_cast<QComboBox*>(widget(control))) return cp936_text(c->currentText());
-    return Text();
+  FieldText edit_text(ControlIndex control) override {
+    FieldText field;
+    if (auto* e = qobject_cast<QLineEdit*>(widget(control))) field.text = cp936_text(e->text(), &field.exact);
+    if (auto* c = qobject_cast<QComboBox*>(widget(control))) field.text = cp936_text(c->currentText(), &field.exact);
+    return field;
   }
   bool ticked(ControlIndex box) override {
     auto* c = qobject_cast<QCheckBox*>(widget(box));
@@ -184,14 +187,35 @@ class QtBinding final : public Binding {
     auto* c = qobject_cast<QComboBox*>(widget(combo));
     return c != nullptr ? c->currentIndex() : -1;
   }
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field) override {
+  void clear_combo(ControlIndex combo) override {
     auto* c = qobject_cast<QComboBox*>(widget(combo));
     if (c == nullptr) return;
     const QSignalBlocker quiet(c);
     c->clear();
-    for (const Text& item : items) c->addItem(qt_text(item));
+    if (c->isEditable()) c->clearEditText();
+  }
+  void add_combo_item(ControlIndex combo, TextView item) override {
+    auto* c = qobject_cast<QComboBox*>(widget(combo));
+    if (c == nullptr) return;
+    const QSignalBlocker quiet(c);
+    if (c->count() > 0) {
+      c->addItem(qt_text(item));
+      return;
+    }
+    // The first item of an empty list: Qt selects it and shows it in the field;
+    // the list keeps no selection and the field its text.
+    const int selected = c->currentIndex();
+    const QString field = c->currentText();
+    c->addItem(qt_text(item));
     c->setCurrentIndex(selected);
-    if (c->isEditable()) c->setEditText(qt_text(field));
+    if (c->isEditable()) c->setEditText(field);
+  }
+  void select_combo_item(ControlIndex combo, std::int32_t index) override {
+    auto* c = qobject_cast<QComboBox*>(widget(combo));
+    if (c == nullptr) return;
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index);
+    if (c->isEditable()) c->setEditText(c->itemText(index));
   }
   PickerFields picker(ControlIndex p) override {
     PickerFields f;
@@ -357,6 +381,9 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       c->setCurrentIndex(d.selected);
       if (editable) c->setEditText(qt_text(d.text));
       c->setMaxVisibleItems((COMBO_DROPPED_HEIGHT - d.height) / 16);
+      // The box has a fixed size: its items are never measured for a size hint
+      // (Qt would measure every item of a long list).
+      c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       // Only the user's choices, handled after the field shows the chosen item.
       QObject::connect(c, &QComboBox::activated, [this, &m, i, c] {
         if (c->choosing()) post([&m, i] { m.on_item_selected(i); });

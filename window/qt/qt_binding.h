@@ -26,6 +26,7 @@ std::unique_ptr<Binding> make_qt_binding(int& argc, char** argv);
 struct QtInput {
   static void click(Binding& b, ControlIndex control);           // mouse click in the middle
   static void type(Binding& b, ControlIndex edit, const std::string& text);  // select all, type
+  static void type_utf8(Binding& b, ControlIndex edit, const std::string& utf8);  // any character
   // A key pressed and released; it goes to an open list or calendar if there is one.
   static void key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers);
   static void choose(Binding& b, ControlIndex combo, int index);  // a list item clicked
@@ -42,6 +43,8 @@ struct QtInput {
   static bool shown_ticked(Binding& b, ControlIndex check_box);
   static ControlIndex focused(Binding& b);
   static TextList shown_items(Binding& b, ControlIndex combo);  // the combo box's list
+  static Text shown_item(Binding& b, ControlIndex combo, int index);
+  static int shown_item_count(Binding& b, ControlIndex combo);
   static int timer_period(Binding& b);                           // 0 while stopped
   // A picker's open calendar: the month shown at its top, then the seven
   // weekday headings from left to right.

@@ -131,27 +131,39 @@ void type_run(const QString& run) {
 
 }  // namespace
 
-void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) {
+namespace {
+
+// Focuses the field, replaces its text with `text` as the user types it: text in
+// runs, a control character as the key it stands for, at the focus.
+void type_text(Binding& b, ControlIndex edit, const QString& text) {
   QWidget* w = widget(b, edit);
   if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
   w->setFocus();
   press(b, Qt::Key_A, key_text(Qt::Key_A, Qt::ControlModifier), Qt::ControlModifier);
   press(b, Qt::Key_Delete, key_text(Qt::Key_Delete, {}), {});
-  // Text in runs; a control character as the key it stands for, at the focus.
-  std::string run;
-  for (const char ch : text) {
-    const std::optional<KeyArgs> k = control_character_key(static_cast<unsigned char>(ch));
+  QString run;
+  for (const QChar ch : text) {
+    const std::optional<KeyArgs> k =
+        ch.unicode() < 0x80 ? control_character_key(static_cast<unsigned char>(ch.unicode())) : std::nullopt;
     if (!k) {
-      if (static_cast<unsigned char>(ch) >= 0x20) run += ch;
+      if (ch.unicode() >= 0x20) run += ch;
       continue;
     }
-    type_run(qt_text(run));
+    type_run(run);
     run.clear();
     Qt::Key key;
     Qt::KeyboardModifiers mods;
     if (qt_key_of(k->key, k->modifiers, key, mods)) press(b, key, key_text(key, mods), mods);
   }
-  type_run(qt_text(run));
+  type_run(run);
+}
+
+}  // namespace
+
+void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) { type_text(b, edit, qt_text(text)); }
+
+void QtInput::type_utf8(Binding& b, ControlIndex edit, const std::string& utf8) {
+  type_text(b, edit, QString::fromStdString(utf8));
 }
 
 void QtInput::key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers) {

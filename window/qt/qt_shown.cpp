@@ -66,6 +66,16 @@ TextList QtInput::shown_items(Binding& b, ControlIndex combo) {
   return items;
 }
 
+Text QtInput::shown_item(Binding& b, ControlIndex combo, int index) {
+  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
+  return c != nullptr ? cp936_text(c->itemText(index)) : Text();
+}
+
+int QtInput::shown_item_count(Binding& b, ControlIndex combo) {
+  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
+  return c != nullptr ? c->count() : 0;
+}
+
 int QtInput::timer_period(Binding& b) {
   const QTimer& t = timer(b);
   return t.isActive() ? t.interval() : 0;

@@ -21,13 +21,13 @@ class ScriptTimeBinding final : public Binding {
   void run_loop() override { window_.run_loop(); }
   void close_window() override { window_.close_window(); }
   void set_caption(ControlIndex label, TextView caption) override { window_.set_caption(label, caption); }
-  Text edit_text(ControlIndex control) override { return window_.edit_text(control); }
+  FieldText edit_text(ControlIndex control) override { return window_.edit_text(control); }
   bool ticked(ControlIndex check_box) override { return window_.ticked(check_box); }
   void set_ticked(ControlIndex check_box, bool ticked) override { window_.set_ticked(check_box, ticked); }
   std::int32_t selected_index(ControlIndex combo) override { return window_.selected_index(combo); }
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) override {
-    window_.set_combo(combo, items, selected, field_text);
-  }
+  void clear_combo(ControlIndex combo) override { window_.clear_combo(combo); }
+  void add_combo_item(ControlIndex combo, TextView item) override { window_.add_combo_item(combo, item); }
+  void select_combo_item(ControlIndex combo, std::int32_t index) override { window_.select_combo_item(combo, index); }
   PickerFields picker(ControlIndex picker) override { return window_.picker(picker); }
   bool set_picker(ControlIndex picker, const PickerFields& fields) override { return window_.set_picker(picker, fields); }
   void set_picker_format(ControlIndex picker, TextView format) override { window_.set_picker_format(picker, format); }
