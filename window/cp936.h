@@ -1,5 +1,6 @@
-// Conversion between cp936 texts and UTF-8 at a binding's or a terminal's edge
-// (glibc iconv, the whole code page, the euro sign at 0x80 included).
+// Conversion between cp936 texts and UTF-8 at a binding's or a terminal's edge:
+// glibc iconv on Linux (cp936_posix.cpp), the Windows code page 936 tables on
+// Windows (cp936_win32.cpp); the whole code page, the euro sign at 0x80 included.
 #pragma once
 
 #include <optional>

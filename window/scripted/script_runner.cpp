@@ -1,8 +1,6 @@
 // Parsing and running scripts; the window-specific half is the ScriptWindow.
 #include "window/scripted/script_runner.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "window/cp936.h"
+#include "window/scripted/temp_dir.h"
 
 namespace tc {
 namespace {
@@ -353,9 +352,9 @@ int script_program_main(int argc, char** argv, const char* program,
     return 2;
   }
   if (run_dir.empty()) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "time-calculator-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return 2;
-    run_dir = tmpl;
+    const std::optional<std::filesystem::path> dir = make_temp_directory();
+    if (!dir) return 2;
+    run_dir = *dir;
     own_dir = true;
   }
   int code = 2;

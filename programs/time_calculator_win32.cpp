@@ -1,0 +1,16 @@
+// time-calculator.exe: the calculator in a native Win32 window. Takes no command
+// line.
+#include <system_error>
+
+#include "app/app.h"
+#include "window/win32/win32_binding.h"
+
+int main() {
+  const std::filesystem::path directory = tc::run_directory();
+  // Nothing depends on the working directory (the store path is absolute); the
+  // program's own directory all the same, as on every start of the program.
+  std::error_code ignored;
+  std::filesystem::current_path(directory, ignored);
+  const std::unique_ptr<tc::Binding> binding = tc::make_win32_binding();
+  return tc::run_program(*binding, tc::system_clock(), directory);
+}
