@@ -309,7 +309,7 @@ void Win32Binding::run_posted() {
   }
 }
 
-std::uint32_t Win32Binding::tick_ms() { return GetTickCount(); }
+std::uint32_t Win32Binding::tick_ms() { return tick_source_ ? tick_source_() : GetTickCount(); }
 
 void Win32Binding::end_process(int exit_code) {
   std::fflush(stdout);
@@ -341,6 +341,7 @@ LRESULT Win32Binding::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (wp == TIMER_ID) {
         ++timer_ticks_;
+        last_tick_at_ = GetTickCount();
         if (model_ != nullptr) model_->on_periodic();
       }
       return 0;

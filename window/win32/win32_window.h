@@ -92,6 +92,10 @@ class Win32Binding final : public Binding {
   std::int32_t timer_period() const { return timer_period_; }
   std::uint32_t timer_started() const { return timer_started_; }
   std::uint32_t timer_ticks() const { return timer_ticks_; }
+  std::uint32_t last_tick_at() const { return last_tick_at_; }  // tick count at the last WM_TIMER
+  // Replaces the system's tick count as the binding's millisecond tick (the change
+  // gate's clock), for a script driver that runs the gate in the script's time.
+  void set_tick_source(std::function<std::uint32_t()> source) { tick_source_ = std::move(source); }
 
  private:
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -115,6 +119,8 @@ class Win32Binding final : public Binding {
   std::int32_t timer_period_ = 0;
   std::uint32_t timer_started_ = 0;
   std::uint32_t timer_ticks_ = 0;
+  std::uint32_t last_tick_at_ = 0;
+  std::function<std::uint32_t()> tick_source_;
   std::mutex posted_mutex_;
   std::deque<std::function<void()>> posted_;
   std::atomic<HWND> post_target_{nullptr};     // the window while it exists
