@@ -15,7 +15,9 @@ namespace tc {
 
 struct App {
   WindowModel& model;
-  std::filesystem::path run_directory;  // where the store file lives
+  // The store file's folder: the program's own, or the per-user folder the
+  // program chose at start-up (store/store_location.h), made on the first save.
+  std::filesystem::path run_directory;
   std::optional<StorePath> store_path;  // made by countdown_load, released at exit
 
   ControlRef operator[](TextView name) const { return model.control(name); }
@@ -53,6 +55,7 @@ void forward_amount_boxes(App& app);
 inline constexpr std::int32_t COUNTDOWN_PERIOD_MS = 1000;
 void countdown_load(App& app);
 void release_store_path(App& app);
+void save_target(App& app, TextView name, TextView value);
 void countdown_refresh(App& app);
 void start_countdown_refresh(App& app);
 void ensure_countdown_timer(App& app);

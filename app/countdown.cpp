@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "store/store_location.h"
 #include "text/time_text.h"
 #include "text/value.h"
 
@@ -24,6 +25,13 @@ void countdown_load(App& app) {
 }
 
 void release_store_path(App& app) { app.store_path.reset(); }
+
+// Every save goes through here: a per-user store folder is made on the first one.
+void save_target(App& app, TextView name, TextView value) {
+  if (!app.store_path) return;
+  make_store_directory(app.run_directory);
+  store_write_value(*app.store_path, STORE_SECTION, name, value);
+}
 
 CountdownText countdown_text(double total) {
   // A passed target shows "-" and the time since it, like the interval's "-0天".
@@ -68,9 +76,7 @@ HandlerResult handle_name_key(App& app, std::int32_t key) {
   const ControlRef combo = app["组合框2"];
   const Text name = m.edit_text(combo);
   m.add_item(combo, name);
-  if (app.store_path) {
-    store_write_value(*app.store_path, STORE_SECTION, name, format_time_text(m.picker_value(app["日期框3"])));
-  }
+  save_target(app, name, format_time_text(m.picker_value(app["日期框3"])));
   return false;
 }
 
@@ -87,10 +93,7 @@ void handle_target_changed(App& app) {
   WindowModel& m = app.model;
   start_countdown_refresh(app);
   ensure_countdown_timer(app);
-  if (app.store_path) {
-    store_write_value(*app.store_path, STORE_SECTION, DEFAULT_TARGET_NAME,
-                      format_time_text(m.picker_value(app["日期框3"])));
-  }
+  save_target(app, DEFAULT_TARGET_NAME, format_time_text(m.picker_value(app["日期框3"])));
 }
 
 }  // namespace tc

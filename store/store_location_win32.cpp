@@ -1,0 +1,71 @@
+// Where the store lives on Windows: the roaming application data folder
+// (SHGetKnownFolderPath, FOLDERID_RoamingAppData, usually
+// C:\Users\<name>\AppData\Roaming) with the program's own folder 时间计算器 in it,
+// and a write test of the program's folder that asks the file system itself.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "store/store_location.h"
+
+namespace tc {
+
+bool directory_writable(const std::filesystem::path& directory) {
+  // Access rights on Windows come from ACLs, inheritance, privileges and the
+  // medium; making a file is the one test that sees them all. The probe is
+  // hidden, has a name of this process alone and is gone when its handle closes.
+  std::wstring probe = directory.native();
+  if (probe.empty()) return false;
+  if (probe.back() != L'\\' && probe.back() != L'/') probe += L'\\';
+  probe += L".djs_cfg.probe." + std::to_wstring(GetCurrentProcessId());
+  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool file_writable(const std::filesystem::path& file) {
+  // The read-only attribute first (an open for writing would say the same), then
+  // an open for writing that every other opener may share: it changes nothing.
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+std::filesystem::path per_user_store_directory() {
+  PWSTR roaming = nullptr;
+  std::filesystem::path result;
+  // KF_FLAG_DONT_VERIFY: the folder's path even when it does not exist yet; the
+  // first save makes it.
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &roaming)) &&
+      roaming != nullptr && roaming[0] != L'\0') {
+    std::wstring folder = roaming;
+    if (folder.back() != L'\\') folder += L'\\';
+    folder += L"时间计算器";
+    result = std::filesystem::path(folder);
+  }
+  CoTaskMemFree(roaming);  // also owed after a failure
+  return result;
+}
+
+bool make_store_directory(const std::filesystem::path& directory) {
+  std::error_code ec;
+  std::filesystem::create_directories(directory, ec);
+  return std::filesystem::is_directory(directory, ec);
+}
+
+}  // namespace tc
