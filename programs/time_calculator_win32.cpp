@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "store/store_location.h"
 #include "window/win32/win32_binding.h"
 
 int main() {
@@ -11,6 +12,9 @@ int main() {
   // program's own directory all the same, as on every start of the program.
   std::error_code ignored;
   std::filesystem::current_path(directory, ignored);
+  // Beside the program, or the per-user folder when the program's folder is not
+  // writable (installed under Program Files); decided once, here.
+  const std::filesystem::path store_folder = tc::store_directory(directory);
   const std::unique_ptr<tc::Binding> binding = tc::make_win32_binding();
-  return tc::run_program(*binding, tc::system_clock(), directory);
+  return tc::run_program(*binding, tc::system_clock(), store_folder);
 }
