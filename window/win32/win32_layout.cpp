@@ -49,37 +49,37 @@ int CALLBACK collect_face(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LP
   return 1;
 }
 
-// The first candidate whose font has every glyph of `text`; the first candidate
-// when none has.
-LOGFONTW first_with_glyphs(HDC dc, const std::vector<LOGFONTW>& candidates, const std::wstring& text, int height_px) {
-  for (const LOGFONTW& lf : candidates) {
-    const HFONT f = make_font(lf, height_px, false);
-    const bool ok = font_has_glyphs(dc, f, text);
-    DeleteObject(f);
-    if (ok) return lf;
-  }
-  return candidates.front();
+bool has_glyphs(HDC dc, const LOGFONTW& lf, const std::wstring& text, int height_px) {
+  const HFONT f = make_font(lf, height_px, false);
+  const bool ok = font_has_glyphs(dc, f, text);
+  DeleteObject(f);
+  return ok;
 }
 
-// The interface font's candidates in order: the default GUI font, then the faces
-// that declare the simplified Chinese character set, best known first.
-std::vector<LOGFONTW> ui_candidates(HDC dc) {
-  std::vector<LOGFONTW> out;
+// The interface font: the default GUI font when it has every glyph of `text`,
+// else the first face that declares the simplified Chinese character set and has
+// them (best known first), else the default GUI font all the same. The faces are
+// listed only when the default font lacks a glyph: listing them costs start-up.
+LOGFONTW interface_font(HDC dc, const std::wstring& text, int height_px) {
   LOGFONTW gui{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
-  out.push_back(gui);
+  if (has_glyphs(dc, gui, text, height_px)) return gui;
   std::vector<LOGFONTW> cjk;
   LOGFONTW want{};
   want.lfCharSet = GB2312_CHARSET;
   EnumFontFamiliesExW(dc, &want, &collect_face, reinterpret_cast<LPARAM>(&cjk), 0);
+  std::vector<LOGFONTW> candidates;
   const wchar_t* preferred[] = {L"Microsoft YaHei", L"SimSun", L"NSimSun", L"WenQuanYi Micro Hei"};
   for (const wchar_t* name : preferred) {
     for (const LOGFONTW& lf : cjk) {
-      if (std::wstring_view(lf.lfFaceName) == name) out.push_back(lf);
+      if (std::wstring_view(lf.lfFaceName) == name) candidates.push_back(lf);
     }
   }
-  out.insert(out.end(), cjk.begin(), cjk.end());
-  return out;
+  candidates.insert(candidates.end(), cjk.begin(), cjk.end());
+  for (const LOGFONTW& lf : candidates) {
+    if (has_glyphs(dc, lf, text, height_px)) return lf;
+  }
+  return gui;
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ Fonts make_fonts(HWND window, UINT dpi) {
   const auto scale = [dpi](int px) { return MulDiv(px, static_cast<int>(dpi), 96); };
   const HDC dc = GetDC(window);
   const std::wstring text = shown_characters();
-  const LOGFONTW ui = first_with_glyphs(dc, ui_candidates(dc), text, scale(UI_HEIGHT_96));
+  const LOGFONTW ui = interface_font(dc, text, scale(UI_HEIGHT_96));
   fonts.ui = make_font(ui, scale(UI_HEIGHT_96), false);
   fonts.ui_face = face_of(dc, fonts.ui);
   const auto defs = window_definition();
