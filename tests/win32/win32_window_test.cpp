@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -342,6 +343,64 @@ TEST(Win32Report, BoxShowsTheReportAndTheProcessEndsWithMinusOne) {
   CloseHandle(pi.hProcess);
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// The calculator itself (time-calculator.exe) ends with exit code 0 when its
+// window is closed: by Esc, and by the close box's command.
+TEST(Win32Program, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const fs::path program = (fs::path(self).parent_path() / TC_PROGRAM).lexically_normal();
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> close;
+  } cases[] = {
+      {"Esc", [](HWND window) {
+         SetForegroundWindow(window);
+         Sleep(200);
+         INPUT in[2] = {};
+         in[0].type = in[1].type = INPUT_KEYBOARD;
+         in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
+         in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+         SendInput(2, in, sizeof(INPUT));
+       }},
+      {"close box", [](HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Case& c : cases) {
+    std::wstring command = L"\"" + program.wstring() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << c.name;
+    struct Search {
+      DWORD pid;
+      HWND window = nullptr;
+    } search{pi.dwProcessId};
+    for (int i = 0; i < 200 && search.window == nullptr; ++i) {
+      EnumWindows(
+          [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            wchar_t cls[64] = {};
+            GetClassNameW(h, cls, 64);
+            if (owner == s->pid && std::wstring_view(cls) == L"TimeCalculatorWindow" && IsWindowVisible(h)) s->window = h;
+            return s->window == nullptr;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      if (search.window == nullptr) Sleep(50);
+    }
+    ASSERT_NE(search.window, nullptr) << c.name << ": no window";
+    c.close(search.window);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0) << c.name;
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u) << c.name;
+    if (code == STILL_ACTIVE) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
 }
 
 // The box carries the platform's error icon (IDI_HAND): one of its controls shows
