@@ -44,6 +44,7 @@ Win32Binding::Win32Binding() {
 }
 
 Win32Binding::~Win32Binding() {
+  model_ = nullptr;  // the model may be gone already: nothing is reported from here on
   if (window_ != nullptr) DestroyWindow(window_);
   fonts_.release();
 }
