@@ -238,6 +238,26 @@ TEST_F(Win32WindowTest, ControlsInsideGroupBoxesRaiseTheirEvents) {
   }
 }
 
+// A picker's change notification that leaves its value as it was (Wine sends some)
+// is no change: only a new value raises value_changed.
+TEST_F(Win32WindowTest, APickerReportWithTheSameValueRaisesNoChange) {
+  start();
+  int changes = 0;
+  model->bind(named("日期框1"), Event::ValueChanged, [&changes](const KeyArgs&) -> HandlerResult {
+    ++changes;
+    return std::nullopt;
+  });
+  const PickerFields a{2021, 8, 19, 13, 5, 7};
+  input::pick(*binding, named("日期框1"), a);
+  ASSERT_EQ(changes, 1);
+  input::wait(*binding, 150);  // past the change gate
+  input::pick(*binding, named("日期框1"), a);
+  input::wait(*binding, 150);
+  EXPECT_EQ(changes, 1);
+  input::pick(*binding, named("日期框1"), PickerFields{2021, 8, 19, 13, 5, 8});
+  EXPECT_EQ(changes, 2);
+}
+
 TEST_F(Win32WindowTest, ClosingWithRefreshesInFlightEndsCleanly) {
   start();
   std::atomic<int> ran{0}, after_close{0};
