@@ -74,8 +74,13 @@ std::filesystem::path per_user_store_directory() {
 bool make_store_directory(const std::filesystem::path& directory) {
   // The shell's own call makes every missing parent too; std::filesystem's would
   // link its file copying, streams and locales into the program (about 400 KB).
-  SHCreateDirectoryExW(nullptr, directory.c_str(), nullptr);
-  const DWORD attributes = GetFileAttributesW(directory.c_str());
+  // It wants a full path with backslashes: the folder's, as the system resolves it.
+  const DWORD n = GetFullPathNameW(directory.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return false;
+  std::wstring full(n, L'\0');
+  full.resize(GetFullPathNameW(directory.c_str(), n, full.data(), nullptr));
+  SHCreateDirectoryExW(nullptr, full.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(full.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
