@@ -14,4 +14,8 @@ std::string cp936_to_utf8(std::string_view text);
 // cp936 bytes of UTF-8 text; nullopt when a character has no cp936 form.
 std::optional<std::string> utf8_to_cp936(std::string_view text);
 
+// Platform part: one cp936 character (one or two bytes) as UTF-8; nullopt when the
+// bytes are not exactly one character.
+std::optional<std::string> cp936_char_to_utf8(std::string_view bytes);
+
 }  // namespace tc

@@ -290,24 +290,8 @@ void Win32Binding::show_error_box(TextView caption, TextView text) {
 }
 
 void Win32Binding::post(std::function<void()> call) {
-  {
-    std::lock_guard<std::mutex> lock(posted_mutex_);
-    posted_.push_back(std::move(call));
-  }
+  posted_.push(std::move(call));
   if (const HWND target = post_target_.load()) PostMessageW(target, WM_RUN_POSTED, 0, 0);
-}
-
-void Win32Binding::run_posted() {
-  for (;;) {
-    std::function<void()> call;
-    {
-      std::lock_guard<std::mutex> lock(posted_mutex_);
-      if (posted_.empty()) return;
-      call = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    call();
-  }
 }
 
 std::uint32_t Win32Binding::tick_ms() { return tick_source_ ? tick_source_() : GetTickCount(); }
@@ -347,7 +331,7 @@ LRESULT Win32Binding::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_RUN_POSTED:
-      run_posted();
+      posted_.run_all();
       return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lp);

@@ -21,15 +21,14 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "window/binding.h"
 #include "window/model.h"
+#include "window/posted_calls.h"
 #include "window/win32/win32_binding.h"
 
 namespace tc::win32 {
@@ -103,7 +102,6 @@ class Win32Binding final : public Binding {
   void on_command(HWND from, UINT code);
   void on_notify(const NMHDR& n);
   LRESULT on_colour(HDC dc, HWND control);
-  void run_posted();
   bool filter_key(const MSG& msg);  // true when the key was used up
   void apply_dpi(UINT dpi);         // places, sizes and fonts for this DPI
   void destroyed();
@@ -121,8 +119,7 @@ class Win32Binding final : public Binding {
   std::uint32_t timer_ticks_ = 0;
   std::uint32_t last_tick_at_ = 0;
   std::function<std::uint32_t()> tick_source_;
-  std::mutex posted_mutex_;
-  std::deque<std::function<void()>> posted_;
+  PostedCalls posted_;
   std::atomic<HWND> post_target_{nullptr};     // the window while it exists
 };
 
