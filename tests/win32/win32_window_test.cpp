@@ -307,28 +307,33 @@ std::vector<std::uint32_t> icon_pixels(HICON icon) {
   return pixels;
 }
 
-// The visible message box of a process, waited for up to 10 s; null if none came.
-HWND message_box_of(DWORD pid) {
+// A visible top-level window of that class of a process, waited for up to 10 s;
+// null if none came.
+HWND window_of(DWORD pid, const wchar_t* window_class) {
   struct Search {
     DWORD pid;
-    HWND box = nullptr;
-  } search{pid};
-  for (int i = 0; i < 200 && search.box == nullptr; ++i) {
+    const wchar_t* window_class;
+    HWND found = nullptr;
+  } search{pid, window_class};
+  for (int i = 0; i < 200 && search.found == nullptr; ++i) {
     EnumWindows(
         [](HWND h, LPARAM p) -> BOOL {
           auto* s = reinterpret_cast<Search*>(p);
           DWORD owner = 0;
           GetWindowThreadProcessId(h, &owner);
-          wchar_t cls[16] = {};
-          GetClassNameW(h, cls, 16);
-          if (owner == s->pid && std::wstring_view(cls) == L"#32770" && IsWindowVisible(h)) s->box = h;
-          return s->box == nullptr;
+          wchar_t cls[64] = {};
+          GetClassNameW(h, cls, 64);
+          if (owner == s->pid && std::wstring_view(cls) == s->window_class && IsWindowVisible(h)) s->found = h;
+          return s->found == nullptr;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (search.box == nullptr) Sleep(50);
+    if (search.found == nullptr) Sleep(50);
   }
-  return search.box;
+  return search.found;
 }
+
+// The message box of a process.
+HWND message_box_of(DWORD pid) { return window_of(pid, L"#32770"); }
 
 // The run-time error report: the platform's message box, captioned 错误, with the
 // error icon, owned by no window, then exit code -1.
@@ -393,26 +398,9 @@ TEST(Win32Program, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         << c.name;
-    struct Search {
-      DWORD pid;
-      HWND window = nullptr;
-    } search{pi.dwProcessId};
-    for (int i = 0; i < 200 && search.window == nullptr; ++i) {
-      EnumWindows(
-          [](HWND h, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(h, &owner);
-            wchar_t cls[64] = {};
-            GetClassNameW(h, cls, 64);
-            if (owner == s->pid && std::wstring_view(cls) == L"TimeCalculatorWindow" && IsWindowVisible(h)) s->window = h;
-            return s->window == nullptr;
-          },
-          reinterpret_cast<LPARAM>(&search));
-      if (search.window == nullptr) Sleep(50);
-    }
-    ASSERT_NE(search.window, nullptr) << c.name << ": no window";
-    c.close(search.window);
+    const HWND window = window_of(pi.dwProcessId, L"TimeCalculatorWindow");
+    ASSERT_NE(window, nullptr) << c.name << ": no window";
+    c.close(window);
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0) << c.name;
     DWORD code = 1;
     GetExitCodeProcess(pi.hProcess, &code);
