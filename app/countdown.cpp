@@ -74,9 +74,12 @@ HandlerResult handle_name_key(App& app, std::int32_t key) {
   start_countdown_refresh(app);
   ensure_countdown_timer(app);
   const ControlRef combo = app["组合框2"];
-  const Text name = m.edit_text(combo);
-  m.add_item(combo, name);
-  save_target(app, name, format_time_text(m.picker_value(app["日期框3"])));
+  // A name with a character code page 936 cannot hold is refused here: its cp936
+  // form ("?" for that character) would list and save another name.
+  const std::optional<Text> name = m.exact_edit_text(combo);
+  if (!name) return false;
+  m.add_item(combo, *name);
+  save_target(app, *name, format_time_text(m.picker_value(app["日期框3"])));
   return false;
 }
 

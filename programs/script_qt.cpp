@@ -69,7 +69,7 @@ class QtScriptWindow final : public ScriptWindow {
     return shown.year == f.year && shown.month == f.month && shown.day == f.day && shown.hour == f.hour &&
            shown.minute == f.minute && shown.second == f.second;
   }
-  void type(ControlIndex i, const Text& text) override { QtInput::type(*binding_, i, text); }
+  void type(ControlIndex i, const std::string& utf8) override { QtInput::type_utf8(*binding_, i, utf8); }
   void click(ControlIndex i) override { QtInput::click(*binding_, i); }
   bool choose(ControlIndex i, int index) override {
     if (index < 0 || static_cast<std::size_t>(index) >= QtInput::shown_items(*binding_, i).size()) return false;
@@ -102,6 +102,8 @@ class QtScriptWindow final : public ScriptWindow {
   Text text(ControlIndex i) override { return QtInput::shown_text(*binding_, i); }
   bool ticked(ControlIndex i) override { return QtInput::shown_ticked(*binding_, i); }
   TextList items(ControlIndex i) override { return QtInput::shown_items(*binding_, i); }
+  Text item(ControlIndex i, std::size_t index) override { return QtInput::shown_item(*binding_, i, static_cast<int>(index)); }
+  std::size_t item_count(ControlIndex i) override { return static_cast<std::size_t>(QtInput::shown_item_count(*binding_, i)); }
   PickerFields picker(ControlIndex i) override { return binding_->picker(i); }
   std::int32_t timer_period() override { return QtInput::timer_period(*binding_); }
   ControlIndex focus() override { return QtInput::focused(*binding_); }

@@ -64,8 +64,8 @@ class ScriptedWindow final : public ScriptWindow {
     model_->on_picker_changed(i);
     return true;
   }
-  void type(ControlIndex i, const Text& text) override {
-    binding_.state(i).text = text;
+  void type(ControlIndex i, const std::string& utf8) override {
+    binding_.type_text(i, utf8);
     if (window_definition()[static_cast<std::size_t>(i)].kind == ControlKind::EditBox) model_->on_text_changed(i);
   }
   void click(ControlIndex i) override {
@@ -122,6 +122,8 @@ class ScriptedWindow final : public ScriptWindow {
   }
   bool ticked(ControlIndex i) override { return binding_.state(i).ticked; }
   TextList items(ControlIndex i) override { return binding_.state(i).items; }
+  Text item(ControlIndex i, std::size_t index) override { return binding_.state(i).items.at(index); }
+  std::size_t item_count(ControlIndex i) override { return binding_.state(i).items.size(); }
   PickerFields picker(ControlIndex i) override { return binding_.state(i).picker; }
   std::int32_t timer_period() override { return model_ ? model_->timer_period() : 0; }
   ControlIndex focus() override { return binding_.focus(); }

@@ -80,7 +80,7 @@ class Win32ScriptWindow final : public ScriptWindow {
     return shown.year == f.year && shown.month == f.month && shown.day == f.day && shown.hour == f.hour &&
            shown.minute == f.minute && shown.second == f.second;
   }
-  void type(ControlIndex i, const Text& text) override { input::type(*binding_, i, text); }
+  void type(ControlIndex i, const std::string& utf8) override { input::type(*binding_, i, utf8); }
   void click(ControlIndex i) override { input::click(*binding_, i); }
   bool choose(ControlIndex i, int index) override { return input::choose(*binding_, i, index); }
   void key(ControlIndex focus, const KeyArgs& k) override { input::key(*binding_, focus, k.key, k.modifiers); }
@@ -120,6 +120,8 @@ class Win32ScriptWindow final : public ScriptWindow {
   }
   bool ticked(ControlIndex i) override { return input::shown_ticked(*binding_, i); }
   TextList items(ControlIndex i) override { return input::shown_items(*binding_, i); }
+  Text item(ControlIndex i, std::size_t index) override { return input::shown_item(*binding_, i, index); }
+  std::size_t item_count(ControlIndex i) override { return input::shown_item_count(*binding_, i); }
   PickerFields picker(ControlIndex i) override { return input::shown_picker(*binding_, i); }
   std::int32_t timer_period() override { return input::timer_period(*binding_); }
   ControlIndex focus() override { return input::focused(*binding_); }

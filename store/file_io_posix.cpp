@@ -10,21 +10,9 @@
 #include "store/file_io.h"
 #include "store/store.h"
 
+// The store's file layer on POSIX: names, existence, whole reads; the rewrite is
+// rewrite_posix.cpp.
 namespace tc {
-namespace {
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool file_entry_exists(const std::filesystem::path& path) {
   struct stat st {};
@@ -54,33 +42,6 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   }
   ::close(fd);
   return result;
-}
-
-bool replace_file_atomically(const std::filesystem::path& path, const std::string& contents) {
-  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  // One fixed temporary name: a writer killed midway leaves at most this file,
-  // and the next write truncates and reuses it.
-  std::string temp_name = ".";
-  temp_name.append(path.filename().string()).append(".tmp");
-  const std::string temp = (directory / temp_name).string();
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced.
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dir_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
-  return true;
 }
 
 std::filesystem::path file_in_directory(const std::filesystem::path& directory, const char* name) {

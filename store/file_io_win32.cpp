@@ -1,6 +1,7 @@
-// The store's file layer on Windows. Every operation takes the wide path, so a
-// program in a folder whose name code page 936 cannot express still finds and
-// writes its store; only the text form goes through code page 936.
+// The store's file layer on Windows (the rewrite is rewrite_win32.cpp). Every
+// operation takes the wide path, so a program in a folder whose name code page
+// 936 cannot express still finds and writes its store; only the text form goes
+// through code page 936.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -88,10 +89,11 @@ bool file_entry_exists(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  // Others may read meanwhile, nobody may write. A directory does not open
-  // without backup semantics; its attributes are checked as well.
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read meanwhile, nobody may write; a writer may replace the file
+  // by renaming another over it (this read keeps the old one). A directory does
+  // not open without backup semantics; its attributes are checked as well.
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<std::string> result;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -109,39 +111,6 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   }
   CloseHandle(file);
   return result;
-}
-
-bool replace_file_atomically(const std::filesystem::path& path, const std::string& contents) {
-  // A read-only store stays as it is. Windows refuses to move a file over it;
-  // the check makes that hold wherever the move would succeed (Wine renames over
-  // it), and no temporary is made.
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
-  // One fixed temporary name beside the store, as on POSIX: a writer killed
-  // midway leaves at most this file, and the next write overwrites and moves it.
-  std::filesystem::path temp = path;
-  temp.replace_filename(L"." + path.filename().native() + L".tmp");
-  const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < contents.size()) {
-    const std::size_t left = contents.size() - done;
-    const DWORD chunk = static_cast<DWORD>(left < 0x40000000u ? left : 0x40000000u);
-    DWORD written = 0;
-    ok = WriteFile(file, contents.data() + done, chunk, &written, nullptr) != 0 && written > 0;
-    done += written;
-  }
-  ok = ok && FlushFileBuffers(file) != 0;
-  ok = (CloseHandle(file) != 0) && ok;
-  // The move replaces the store in one step and returns only once it is on disk.
-  ok = ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) {
-    DeleteFileW(temp.c_str());
-    return false;
-  }
-  return true;
 }
 
 std::filesystem::path run_directory() {

@@ -2,28 +2,10 @@
 
 #include <vector>
 
+#include "store/store_lines.h"
+
 namespace tc {
 namespace {
-
-struct Line {
-  std::size_t begin;    // first byte
-  std::size_t end;      // one past the last byte before CR LF / LF
-  std::size_t next;     // first byte of the next line
-};
-
-std::vector<Line> lines_of(std::string_view s) {
-  std::vector<Line> lines;
-  std::size_t begin = 0;
-  while (begin < s.size()) {
-    const std::size_t lf = s.find('\n', begin);
-    const std::size_t next = lf == std::string_view::npos ? s.size() : lf + 1;
-    std::size_t end = lf == std::string_view::npos ? s.size() : lf;
-    if (end > begin && s[end - 1] == '\r') --end;
-    lines.push_back({begin, end, next});
-    begin = next;
-  }
-  return lines;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -51,30 +33,33 @@ bool names_equal(std::string_view a, std::string_view b) {
 }
 
 // The section name of a header line "[name]", or nullopt for any other line.
-std::optional<std::string_view> header_name(std::string_view line) {
-  line = trim(line);
-  if (line.empty() || line.front() != '[') return std::nullopt;
+std::optional<std::string_view> header_name(const StoreLine& line) {
+  if (line.damaged) return std::nullopt;
+  const std::string_view text = trim(line.text);
+  if (text.empty() || text.front() != '[') return std::nullopt;
   // The last "]" that starts a character closes the name: 0x5D is also a valid
   // second byte of a two-byte character.
   std::size_t close = std::string_view::npos;
-  for (std::size_t i = 1; i < line.size(); i += static_cast<unsigned char>(line[i]) >= 0x80 ? 2u : 1u) {
-    if (line[i] == ']') close = i;
+  for (std::size_t i = 1; i < text.size(); i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2u : 1u) {
+    if (text[i] == ']') close = i;
   }
-  std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-  return trim(name);
+  return trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
-bool is_comment(std::string_view line) {
-  line = trim(line);
-  return !line.empty() && line.front() == ';';
-}
-
-// Key part of a key line (before the first "="), or nullopt for lines without one.
-std::optional<std::string_view> key_of(std::string_view line) {
-  if (is_comment(line)) return std::nullopt;
-  const std::size_t eq = line.find('=');
+// Key part of a key line (before the first "="), or nullopt for other lines.
+std::optional<std::string_view> key_of(const StoreLine& line) {
+  if (line.damaged) return std::nullopt;
+  const std::string_view text = line.text;
+  const std::string_view t = trim(text);
+  if (!t.empty() && t.front() == ';') return std::nullopt;  // a comment
+  const std::size_t eq = text.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return trim(line.substr(0, eq));
+  return trim(text.substr(0, eq));
+}
+
+bool key_matches(const StoreLine& line, std::string_view key) {
+  const auto k = key_of(line);
+  return line.exact && k && names_equal(*k, key);
 }
 
 struct SectionSpan {
@@ -82,43 +67,67 @@ struct SectionSpan {
   std::size_t end;     // one past its last line
 };
 
-std::optional<SectionSpan> find_section(const std::vector<Line>& lines, std::string_view s, std::string_view section) {
+std::optional<SectionSpan> find_section(const std::vector<StoreLine>& lines, std::string_view section) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto name = header_name(s.substr(lines[i].begin, lines[i].end - lines[i].begin));
-    if (!name || !names_equal(*name, section)) continue;
+    const auto name = header_name(lines[i]);
+    if (!name || !lines[i].exact || !names_equal(*name, section)) continue;
     std::size_t j = i + 1;
-    while (j < lines.size() && !header_name(s.substr(lines[j].begin, lines[j].end - lines[j].begin))) ++j;
+    while (j < lines.size() && !header_name(lines[j])) ++j;
     return SectionSpan{i, j};
   }
   return std::nullopt;
+}
+
+bool is_quote(char c) { return c == '"' || c == '\''; }
+
+// What a read makes of the text after "=": blanks trimmed, one pair of matching
+// outer quotes removed.
+std::string_view read_value(std::string_view after_equals) {
+  std::string_view value = trim(after_equals);
+  if (value.size() >= 2 && is_quote(value.front()) && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// The value as written: between double quotes when the read would otherwise trim
+// its blanks or remove its outer quotes.
+std::string written_value(std::string_view value) {
+  if (read_value(value) == value) return std::string(value);
+  std::string quoted = "\"";
+  quoted.append(value).append("\"");
+  return quoted;
+}
+
+// Whether the name ends in the first byte of a two-byte character.
+bool ends_in_half_character(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) i += static_cast<unsigned char>(s[i]) >= 0x80 ? 2u : 1u;
+  return i > s.size();
 }
 
 }  // namespace
 
 std::optional<std::string> profile_lookup(std::string_view contents, std::string_view section,
                                           std::string_view key) {
-  const std::vector<Line> lines = lines_of(contents);
-  const auto span = find_section(lines, contents, trim(section));
+  const StoreLines doc = store_lines(contents);
+  const auto span = find_section(doc.lines, trim(section));
   if (!span) return std::nullopt;
   key = trim(key);
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
-    const std::string_view line = contents.substr(lines[i].begin, lines[i].end - lines[i].begin);
-    const auto k = key_of(line);
-    if (!k || !names_equal(*k, key)) continue;
-    std::string_view value = trim(line.substr(line.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-      value = value.substr(1, value.size() - 2);
-    }
-    return std::string(value);
+    const StoreLine& line = doc.lines[i];
+    if (!key_matches(line, key)) continue;
+    return std::string(read_value(std::string_view(line.text).substr(line.text.find('=') + 1)));
   }
   return std::nullopt;
 }
 
 bool profile_name_writable(std::string_view name) {
-  if (trim(name).empty()) return false;
-  if (name.find_first_of(std::string_view("=\r\n\0", 4)) != std::string_view::npos) return false;
+  for (const char c : name) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '=') return false;
+  }
   const std::string_view t = trim(name);
-  return t.front() != '[' && t.front() != ';';
+  return !t.empty() && t.front() != '[' && t.front() != ';' && !ends_in_half_character(t);
 }
 
 bool profile_section_writable(std::string_view section) {
@@ -143,44 +152,49 @@ std::optional<std::string> profile_update(std::string_view contents, std::string
   // Names are written without the blanks around them, as the reader trims them.
   section = trim(section);
   key = trim(key);
-  const std::vector<Line> lines = lines_of(contents);
-  const std::string entry = std::string(key) + "=" + std::string(value);
-  const auto span = find_section(lines, contents, section);
+  const StoreLines doc = store_lines(contents);
+  const auto encode = [&](std::string_view text) { return encode_for_file(doc.encoding, text); };
+  const std::optional<std::string> line_end = encode("\r\n");
+  std::string entry(key);
+  entry.append("=").append(written_value(value));
+  const std::optional<std::string> new_line = encode(entry + "\r\n");
+  if (!line_end || !new_line) return std::nullopt;
+  const auto span = find_section(doc.lines, section);
   std::string out;
-  out.reserve(contents.size() + entry.size() + section.size() + 8);
+  out.reserve(contents.size() + new_line->size() + section.size() * 4 + 8);
 
   if (!span) {
+    std::string header = "[";
+    header.append(section).append("]\r\n");
+    const std::optional<std::string> new_header = encode(header);
+    if (!new_header) return std::nullopt;
     out.assign(contents);
-    if (!out.empty() && !out.ends_with("\r\n")) out += "\r\n";
-    // Appended piece by piece: GCC 12 misreports chained operator+ (-Wrestrict).
-    out.append("[").append(section).append("]\r\n").append(entry).append("\r\n");
+    if (!doc.lines.empty() && doc.lines.back().next == doc.lines.back().end) out += *line_end;
+    out.append(*new_header).append(*new_line);
     return out;
   }
 
-  // An existing key: the bytes after "=" (and the blanks after it) are replaced.
+  // An existing key: the text after "=" (and the blanks after it) is replaced.
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
-    const Line& l = lines[i];
-    const std::string_view line = contents.substr(l.begin, l.end - l.begin);
-    const auto k = key_of(line);
-    if (!k || !names_equal(*k, key)) continue;
-    std::size_t value_begin = l.begin + line.find('=') + 1;
-    while (value_begin < l.end && is_blank(contents[value_begin])) ++value_begin;
-    out.append(contents.substr(0, value_begin));
-    out.append(value);
-    out.append(contents.substr(l.end));
+    const StoreLine& l = doc.lines[i];
+    if (!key_matches(l, key)) continue;
+    std::size_t value_begin = l.text.find('=') + 1;
+    while (value_begin < l.text.size() && is_blank(l.text[value_begin])) ++value_begin;
+    const std::optional<std::string> replaced = encode(l.text.substr(0, value_begin) + written_value(value));
+    if (!replaced) return std::nullopt;
+    out.append(contents.substr(0, l.begin)).append(*replaced).append(contents.substr(l.end));
     return out;
   }
 
   // A new key: after the section's last key line, or right after its header.
   std::size_t after = span->header;
   for (std::size_t i = span->header + 1; i < span->end; ++i) {
-    const std::string_view line = contents.substr(lines[i].begin, lines[i].end - lines[i].begin);
-    if (key_of(line)) after = i;
+    if (key_of(doc.lines[i])) after = i;
   }
-  const Line& anchor = lines[after];
+  const StoreLine& anchor = doc.lines[after];
   out.append(contents.substr(0, anchor.next));
-  if (anchor.next == anchor.end) out += "\r\n";  // the anchor line had no line end
-  out += entry + "\r\n";
+  if (anchor.next == anchor.end) out += *line_end;  // the anchor line had no line end
+  out += *new_line;
   out.append(contents.substr(anchor.next));
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include "store/file_io.h"
 #include "store/profile.h"
+#include "store/store_lines.h"
 
 namespace tc {
 namespace {
@@ -52,32 +53,28 @@ Text store_read_value(const StorePath& path, TextView section, TextView name, Te
   if (path.native.empty() || section.empty() || name.empty()) return Text();
   const std::optional<std::string> contents = read_whole_file(path.native);
   std::optional<std::string> value;
-  if (contents) value = profile_lookup(text_from_bytes(*contents), section, name);
+  if (contents) value = profile_lookup(*contents, section, name);
   const std::string& found = value ? *value : std::string(default_value);
   return Text(cut_at_character(found, VALUE_BUFFER_SIZE - 1));
 }
 
 bool store_write_value(const StorePath& path, TextView section, TextView name, TextView value) {
   if (path.native.empty()) return false;
-  std::string old_contents;
-  if (file_entry_exists(path.native)) {
-    std::optional<std::string> read = read_whole_file(path.native);
-    if (!read) return false;  // present but unreadable: never replace what we cannot keep
-    old_contents = std::move(*read);
-  }
-  const std::optional<std::string> updated = profile_update(old_contents, section, name, value);
-  if (!updated) return false;
-  return replace_file_atomically(path.native, *updated);
+  return rewrite_file(
+      path.native, [&](const std::string& old_bytes) { return profile_update(old_bytes, section, name, value); },
+      STORE_LOCK_WAIT_MS);
 }
 
 TextList store_list_names(const ByteSequence& contents) {
-  TextList lines = text_split(text_from_bytes(contents.bytes), "\r\n");
+  // The lines the profile reads and writes (store_lines.h): a damaged line lists
+  // as the empty name.
+  const StoreLines doc = store_lines(contents.bytes);
   TextList names;
-  if (lines.size() <= 1) return names;
-  names.reserve(lines.size() - 1);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::int32_t eq = text_find(lines[i], "=");
-    names.push_back(text_left(lines[i], eq - 1));
+  if (doc.lines.size() <= 1) return names;
+  names.reserve(doc.lines.size() - 1);
+  for (std::size_t i = 1; i < doc.lines.size(); ++i) {
+    const StoreLine& line = doc.lines[i];
+    names.push_back(line.damaged ? Text() : text_left(line.text, text_find(line.text, "=") - 1));
   }
   return names;
 }

@@ -23,6 +23,15 @@
 
 namespace tc {
 
+// The text of an edit box or of a combo box's field in cp936. A toolkit holds any
+// character the user types; one that code page 936 has no form for is "?" in
+// `text`, and `exact` is false, so the program can refuse to keep a changed text
+// (a Win32 binding learns it from WideCharToMultiByte's used-default flag).
+struct FieldText {
+  Text text;
+  bool exact = true;
+};
+
 // A picker's date and time, whole seconds.
 struct PickerFields {
   std::int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -44,12 +53,20 @@ class Binding {
   virtual void close_window() = 0;
 
   virtual void set_caption(ControlIndex label, TextView caption) = 0;
-  virtual Text edit_text(ControlIndex control) = 0;      // edit box, or a combo box's text field
+  virtual FieldText edit_text(ControlIndex control) = 0;  // edit box, or a combo box's text field
   virtual bool ticked(ControlIndex check_box) = 0;
   virtual void set_ticked(ControlIndex check_box, bool ticked) = 0;
   virtual std::int32_t selected_index(ControlIndex combo) = 0;  // -1 for none
-  // Replaces the list; selects `selected` (-1: none) and shows `field_text`.
-  virtual void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) = 0;
+  // A combo box's list, one item at a time, so that filling a list of n items
+  // costs O(n) on every toolkit.
+  // Removes every item and the selection, and empties the field.
+  virtual void clear_combo(ControlIndex combo) = 0;
+  // Appends one item; the selection and the field's text stay as they were. O(1)
+  // amortised.
+  virtual void add_combo_item(ControlIndex combo, TextView item) = 0;
+  // Selects the item at a 0-based index within the list and shows its text in
+  // the field.
+  virtual void select_combo_item(ControlIndex combo, std::int32_t index) = 0;
   virtual PickerFields picker(ControlIndex picker) = 0;
   // False when the picker refuses the value (outside its own range).
   virtual bool set_picker(ControlIndex picker, const PickerFields& fields) = 0;

@@ -296,7 +296,14 @@ void WindowModel::set_caption(ControlRef label, TextView text) {
 
 Text WindowModel::edit_text(ControlRef c) {
   if (c.kind != ControlKind::ComboBox) check_kind(c, ControlKind::EditBox);
-  return binding_.edit_text(c.index);
+  return binding_.edit_text(c.index).text;
+}
+
+std::optional<Text> WindowModel::exact_edit_text(ControlRef c) {
+  if (c.kind != ControlKind::ComboBox) check_kind(c, ControlKind::EditBox);
+  FieldText field = binding_.edit_text(c.index);
+  if (!field.exact) return std::nullopt;
+  return std::move(field.text);
 }
 
 bool WindowModel::ticked(ControlRef check_box) {
@@ -317,17 +324,15 @@ std::int32_t WindowModel::selected_index(ControlRef combo) {
 std::int32_t WindowModel::add_item(ControlRef combo, TextView item, std::int32_t /*item_value*/) {
   check_kind(combo, ControlKind::ComboBox);
   TextList& list = items_[static_cast<std::size_t>(combo.index)];
-  const std::int32_t selected = binding_.selected_index(combo.index);
-  const Text field = binding_.edit_text(combo.index);
   list.push_back(text_from_bytes(item));
-  binding_.set_combo(combo.index, list, selected, field);
+  binding_.add_combo_item(combo.index, list.back());
   return static_cast<std::int32_t>(list.size()) - 1;
 }
 
 void WindowModel::clear_items(ControlRef combo) {
   check_kind(combo, ControlKind::ComboBox);
   items_[static_cast<std::size_t>(combo.index)].clear();
-  binding_.set_combo(combo.index, {}, -1, "");
+  binding_.clear_combo(combo.index);
 }
 
 std::int32_t WindowModel::select_by_text(ControlRef combo, TextView prefix) {
@@ -335,7 +340,7 @@ std::int32_t WindowModel::select_by_text(ControlRef combo, TextView prefix) {
   const TextList& list = items_[static_cast<std::size_t>(combo.index)];
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (starts_with_ignoring_case(list[i], prefix)) {
-      binding_.set_combo(combo.index, list, static_cast<std::int32_t>(i), list[i]);
+      binding_.select_combo_item(combo.index, static_cast<std::int32_t>(i));
       return static_cast<std::int32_t>(i);
     }
   }

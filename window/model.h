@@ -86,7 +86,11 @@ class WindowModel {
   Text read_tag(ControlRef c) const;
   Text caption(ControlRef label) const;
   void set_caption(ControlRef label, TextView caption);
+  // The text in cp936, "?" for a character it cannot hold.
   Text edit_text(ControlRef control);
+  // The same, or nullopt when the text holds a character cp936 cannot hold: for
+  // texts that must be kept exactly as typed (a name saved in the store).
+  std::optional<Text> exact_edit_text(ControlRef control);
   bool ticked(ControlRef check_box);
   void set_ticked(ControlRef check_box, std::int32_t value);
   std::int32_t selected_index(ControlRef combo);

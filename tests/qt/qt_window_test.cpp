@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/app.h"
 #include "text/time_text.h"
 #include "window/cp936.h"
 #include "window/qt/qt_binding.h"
+#include "window/scripted/scripted_binding.h"
 
 // Qt keeps process-wide allocations that LeakSanitizer would report at exit; the
 // widgets' memory errors are still caught by the AddressSanitizer build.
@@ -113,6 +115,36 @@ TEST_F(QtWindowTest, Cp936TextsSurviveTheTripThroughAWidget) {
   }
 }
 
+// What the binding reads back from a field holding characters typed as UTF-16:
+// the cp936 form, and whether it holds every character. The same on the
+// scripted window.
+TEST_F(QtWindowTest, FieldTextTellsWhetherCodePage936HoldsIt) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    Text text;
+    bool exact;
+  } cases[] = {
+      {"hanzi", "\xE8\x80\x83\xE8\xAF\x95", "考试", true},
+      {"euro sign, byte 0x80", "\xE2\x82\xAC", "\x80", true},
+      {"hangul between letters", "a\xED\x95\x9C" "b", "a?b", false},
+      {"a character outside the basic plane", "x\xF0\x9F\x98\x80", "x?", false},
+  };
+  ScriptedBinding scripted;
+  ASSERT_TRUE(scripted.build(*model, {2021, 1, 1, 0, 0, 0}));
+  for (const char* control : {"组合框2", "编辑框5"}) {
+    for (const Case& k : cases) {
+      QtInput::type_utf8(*binding, c(control), k.utf8);
+      scripted.type_text(c(control), k.utf8);
+      for (Binding* b : {binding.get(), static_cast<Binding*>(&scripted)}) {
+        const FieldText field = b->edit_text(c(control));
+        EXPECT_EQ(field.text, k.text) << k.name << " in " << cp936_to_utf8(control);
+        EXPECT_EQ(field.exact, k.exact) << k.name << " in " << cp936_to_utf8(control);
+      }
+    }
+  }
+}
+
 TEST_F(QtWindowTest, EscapeClosesFromTheNameBox) {
   ASSERT_TRUE(QtInput::window_visible(*binding));
   QtInput::key(*binding, c("组合框2"), 0x01000000 /* Qt::Key_Escape */, 0);
@@ -145,6 +177,70 @@ TEST_F(QtWindowTest, ChangeGateDropsASecondChangeWithin100ms) {
   QtInput::edit_picker(*binding, c("日期框2"), {2020, 12, 30, 12, 0, 0});
   QtInput::wait(20);
   EXPECT_EQ(shown("标签3"), "2选中: 第 53 周; 第 365 天; 共 366 天") << cp936_to_utf8(shown("标签3"));
+}
+
+// Enter in the dropped-down name list confirms the item: it is the list's key,
+// not a key of the text field (which would save the field's name as a new item).
+TEST_F(QtWindowTest, EnterInTheDroppedListChoosesTheItem) {
+  {
+    std::ofstream(dir / "djs_cfg.ini", std::ios::binary) << "[倒计时]\r\na=2021年1月1日\r\nb=2022年2月2日\r\n";
+  }
+  const ControlRef combo = model->control("组合框2");
+  model->clear_items(combo);
+  model->add_item(combo, "a");
+  model->add_item(combo, "b");
+  app->store_path = store_path(dir);
+  for (const int index : {0, 1, 0}) {
+    QtInput::choose(*binding, c("组合框2"), index);
+    QtInput::wait(20);
+    EXPECT_EQ(shown("组合框2"), index == 0 ? "a" : "b") << index;
+    EXPECT_EQ(binding->picker(c("日期框3")).year, index == 0 ? 2021 : 2022) << index;
+  }
+  EXPECT_EQ(model->items(combo), (TextList{"a", "b"}));
+  EXPECT_EQ(store_file(), "[倒计时]\r\na=2021年1月1日\r\nb=2022年2月2日\r\n");
+}
+
+// The list operations on the Qt combo box give what the scripted window gives:
+// adding keeps the selection and the field (also the first item of an empty
+// list, which Qt would select), selecting shows the item in the field.
+TEST_F(QtWindowTest, ListOperationsMatchTheScriptedWindow) {
+  ScriptedBinding scripted;
+  ASSERT_TRUE(scripted.build(*model, {2021, 1, 1, 0, 0, 0}));
+  const ControlIndex combo = c("组合框2");
+  struct State {
+    std::int32_t selected;
+    Text field;
+    TextList items;
+  };
+  const auto state_of = [&](Binding& b) {
+    return State{b.selected_index(combo), b.edit_text(combo).text,
+                 &b == binding.get() ? QtInput::shown_items(b, combo) : scripted.state(combo).items};
+  };
+  struct Step {
+    const char* name;
+    std::function<void(Binding&)> act;
+    State want;
+  };
+  const Step steps[] = {
+      {"cleared", [&](Binding& b) { b.clear_combo(combo); }, {-1, "", {}}},
+      {"first item of an empty list", [&](Binding& b) { b.add_combo_item(combo, "考试"); }, {-1, "", {"考试"}}},
+      {"two more", [&](Binding& b) { b.add_combo_item(combo, ""); b.add_combo_item(combo, "目标时间"); },
+       {-1, "", {"考试", "", "目标时间"}}},
+      {"selected", [&](Binding& b) { b.select_combo_item(combo, 2); }, {2, "目标时间", {"考试", "", "目标时间"}}},
+      {"added after a selection", [&](Binding& b) { b.add_combo_item(combo, "a"); },
+       {2, "目标时间", {"考试", "", "目标时间", "a"}}},
+      {"empty item selected", [&](Binding& b) { b.select_combo_item(combo, 1); }, {1, "", {"考试", "", "目标时间", "a"}}},
+  };
+  for (const Step& step : steps) {
+    for (Binding* b : {static_cast<Binding*>(&scripted), binding.get()}) {
+      step.act(*b);
+      const State got = state_of(*b);
+      const char* which = b == &scripted ? "scripted" : "qt";
+      EXPECT_EQ(got.selected, step.want.selected) << step.name << ", " << which;
+      EXPECT_EQ(got.field, step.want.field) << step.name << ", " << which;
+      EXPECT_EQ(got.items, step.want.items) << step.name << ", " << which;
+    }
+  }
 }
 
 // The whole program as main() runs it: Esc pressed in the editable name box, once

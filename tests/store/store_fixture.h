@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "store/store.h"
 #include "tests/support/cp936_print.h"
@@ -43,6 +45,40 @@ struct StoreTest : ::testing::Test {
   }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+  }
+  // What a write may have left in the directory besides the store and the lock
+  // file that serialises writers ("djs_cfg.ini.lock"): temporary files.
+  std::vector<std::string> leftovers() const { return leftovers_in(dir); }
+  // The file's lines, sorted; all_crlf tells whether each one ended in CR LF.
+  std::vector<std::string> sorted_lines(bool& all_crlf) const {
+    const std::string bytes = contents();
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+      lines.push_back(bytes.substr(begin, end - begin));
+    }
+    all_crlf = begin == bytes.size();
+    for (const std::string& line : lines) all_crlf = all_crlf && line.find_first_of("\r\n") == std::string::npos;
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+  // The lines two writers saving `count` names each, with `prefix` + number and
+  // `value`, leave in a store that held [倒计时] and 目标时间=2021年10月1日.
+  static std::vector<std::string> two_writer_lines(const std::string (&prefixes)[2], int count, const std::string& value) {
+    std::vector<std::string> lines = {"[倒计时]", "目标时间=2021年10月1日"};
+    for (const std::string& prefix : prefixes) {
+      for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i) + "=" + value);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+  static std::vector<std::string> leftovers_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name != "djs_cfg.ini" && name != "djs_cfg.ini.lock") names.push_back(name);
+    }
+    return names;
   }
 };
 

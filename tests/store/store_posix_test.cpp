@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "store/store.h"
+#include "tests/store/in_child_posix.h"
 #include "tests/store/store_fixture.h"
 
 namespace tc {
@@ -20,15 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs fn in a child process and returns its exit status.
-template <class F>
-int in_child(F fn) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(fn());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
+using test::in_child;
 
 TEST_F(StoreTest, ReadOnlyDirectoryKeepsTheOldFile) {
   write("[倒计时]\r\na=1\r\n");
@@ -56,7 +49,7 @@ TEST_F(StoreTest, FullDiskKeepsTheOldFile) {
   ASSERT_NE(result, 3);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\n");
-  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // A writer killed at random moments never leaves a torn store: after every kill
@@ -85,17 +78,17 @@ TEST_F(StoreTest, KilledWriterNeverTearsTheFile) {
         << "round " << kill_round << ": " << readable(after_kill.substr(0, 40));
     const Text t = store_read_value(path, STORE_SECTION, "t");
     ASSERT_TRUE(t == "2021年1月1日" || t == "2022年2月2日") << "round " << kill_round << ": " << readable(t);
-    if (entries() > 1) ++temporaries_left_by_kills;
+    if (!leftovers().empty()) ++temporaries_left_by_kills;
     // The next write replaces whatever a killed writer left behind.
     ASSERT_TRUE(store_write_value(path, STORE_SECTION, "t", kill_round % 2 ? "2021年1月1日" : "2022年2月2日"));
-    ASSERT_EQ(entries(), 1u) << "round " << kill_round;
+    ASSERT_EQ(leftovers(), std::vector<std::string>{}) << "round " << kill_round;
   }
   // How many kills landed between creating the temporary and renaming it.
   RecordProperty("temporaries_left_by_kills", temporaries_left_by_kills);
   std::cout << "kills that left a temporary file: " << temporaries_left_by_kills << " of 200\n";
   ASSERT_TRUE(store_write_value(path, STORE_SECTION, "t", "2023年3月3日"));
   EXPECT_EQ(store_read_value(path, STORE_SECTION, "t"), "2023年3月3日");
-  EXPECT_EQ(entries(), 1u);  // the next write leaves no temporary behind
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});  // the next write leaves no temporary behind
 }
 
 // File names on this system are UTF-8; the text form of the store path is cp936,

@@ -22,7 +22,7 @@ TEST_F(StoreTest, FreshWriteThenRewriteAndAppend) {
   EXPECT_EQ(contents(), "[倒计时]\r\n目标时间=2022年1月1日\r\n考试=2021年12月25日8时30分\r\n") << readable(contents());
   EXPECT_EQ(store_read_value(path, STORE_SECTION, "考试"), "2021年12月25日8时30分");
   EXPECT_EQ(store_list_names(store_read_file(path)), (TextList{"目标时间", "考试"}));
-  EXPECT_EQ(entries(), 1u);  // no temporary left behind
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});  // no temporary left behind
 }
 
 TEST_F(StoreTest, HandEditedFileKeepsEveryOtherByte) {
@@ -84,8 +84,10 @@ TEST(StoreListNames, LinesAfterTheFirst) {
       {"empty file", "", {}},
       {"header missing", "目标时间=2021年10月1日\r\n", {}},
       {"empty line between targets", "[倒计时]\r\na=1\r\n\r\nb=2\r\n", {"a", "", "b"}},
-      {"lone line feeds", "[倒计时]\na=1\nb=2\n", {}},
-      {"zero byte ends the text", std::string("[倒计时]\r\na=1\r\nb=2") + '\0' + "\r\nc=3\r\n", {"a", "b"}},
+      // LF ends a line for the listing as for reading and writing.
+      {"lone line feeds", "[倒计时]\na=1\nb=2\n", {"a", "b"}},
+      // A line holding a zero byte lists as the empty name; the lines after it as usual.
+      {"zero byte damages its line", std::string("[倒计时]\r\na=1\r\nb=2") + '\0' + "\r\nc=3\r\n", {"a", "", "c"}},
       {"first = decides", "[x]\r\na=b=c\r\n=v\r\nnoequals\r\n[倒计时]\r\n  sp = 1\r\n", {"a", "", "", "", "  sp "}},
   };
   for (const Case& c : cases) EXPECT_EQ(store_list_names(ByteSequence{c.bytes}), c.names) << c.name;
@@ -103,7 +105,7 @@ TEST_F(StoreTest, StructureChangingNamesAreRefused) {
     EXPECT_FALSE(store_write_value(path, section, "k", "v")) << section;
   }
   EXPECT_EQ(contents(), before);
-  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // 0x5D ("]") and 0x5B ("[") are also second bytes of two-byte characters; inside
@@ -159,6 +161,21 @@ TEST_F(StoreTest, DirectoryInPlaceOfTheFile) {
   EXPECT_FALSE(store_write_value(path, STORE_SECTION, "a", "1"));
   EXPECT_TRUE(fs::is_directory(path.native));
   EXPECT_EQ(entries(), 1u);
+}
+
+// What a writer killed between making its temporary file and renaming it leaves
+// behind: the reads never see it, and the next write removes it.
+TEST_F(StoreTest, TemporaryOfAKilledWriterIsNeverTheStore) {
+  write("[倒计时]\r\na=1\r\n");
+  const std::string stale = "[倒计时]\r\na=stale\r\nb=2\r\n";
+  for (const char* name : {".djs_cfg.ini.tmp", ".djs_cfg.ini.Xq7Zp2.tmp"}) {
+    std::ofstream(dir / name, std::ios::binary) << stale;
+  }
+  EXPECT_EQ(store_read_value(path, STORE_SECTION, "a"), "1");
+  EXPECT_EQ(store_list_names(store_read_file(path)), (TextList{"a"}));
+  ASSERT_TRUE(store_write_value(path, STORE_SECTION, "c", "3"));
+  EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\nc=3\r\n");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST(RunDirectory, IsTheExecutablesDirectory) {

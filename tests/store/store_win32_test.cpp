@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -39,7 +40,7 @@ TEST_F(StoreTest, FolderNameWithoutACp936FormStillHoldsTheStore) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
   std::fclose(f);
   EXPECT_EQ(std::string(buffer, n), "[倒计时]\r\n目标时间=2021年10月1日\r\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(sub), {}), 1);  // no temporary left
+  EXPECT_EQ(leftovers_in(sub), std::vector<std::string>{});  // no temporary left
 }
 
 TEST(PathText, Cp936FormOfWideNames) {
@@ -79,6 +80,17 @@ TEST_F(StoreTest, ReadOnlyStoreKeepsItsBytes) {
   SetFileAttributesW(path.native.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A replaced store keeps the attributes a user gave it (hidden, here).
+TEST_F(StoreTest, ReplacedStoreKeepsItsAttributes) {
+  write("[倒计时]\r\na=1\r\n");
+  ASSERT_TRUE(SetFileAttributesW(path.native.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  if ((GetFileAttributesW(path.native.c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0) GTEST_SKIP() << "attributes not kept here";
+  ASSERT_TRUE(store_write_value(path, STORE_SECTION, "a", "2"));
+  EXPECT_EQ(contents(), "[倒计时]\r\na=2\r\n");
+  EXPECT_NE(GetFileAttributesW(path.native.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  SetFileAttributesW(path.native.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(StoreTest, StoreHeldOpenByAnotherProgram) {
   write("[倒计时]\r\na=1\r\n");
   // Another program reading the store and sharing it for reading only: the store
@@ -88,7 +100,7 @@ TEST_F(StoreTest, StoreHeldOpenByAnotherProgram) {
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   EXPECT_EQ(store_read_value(path, STORE_SECTION, "a"), "1");
   EXPECT_FALSE(store_write_value(path, STORE_SECTION, "a", "2"));
-  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
   CloseHandle(other);
   EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\n");
   // Once it is closed, the next write goes through.
@@ -107,7 +119,7 @@ TEST_F(StoreTest, StoreOpenWithoutSharingReadsAsEmpty) {
   EXPECT_FALSE(store_write_value(path, STORE_SECTION, "a", "2"));
   CloseHandle(other);
   EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\n");
-  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // A writer process terminated at random moments never leaves a torn store: after
@@ -131,7 +143,8 @@ TEST_F(StoreTest, TerminatedWriterNeverTearsTheFile) {
     PROCESS_INFORMATION child{};
     std::wstring line = command;  // CreateProcessW may write to it
     ASSERT_TRUE(CreateProcessW(writer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &child));
+                               &child))
+        << "round " << round << ", error " << GetLastError();
     // Once the writer has flipped the value, it is in its loop: stop it a few
     // milliseconds later, at a moment nobody chose.
     const Text before = store_read_value(path, STORE_SECTION, "t");
@@ -143,11 +156,127 @@ TEST_F(StoreTest, TerminatedWriterNeverTearsTheFile) {
     CloseHandle(child.hProcess);
     const std::string after = contents();
     ASSERT_TRUE(after == old_file || after == new_file) << "round " << round << ": " << readable(after.substr(0, 40));
-    if (entries() > 1) ++temporaries_left;
+    if (!leftovers().empty()) ++temporaries_left;
     ASSERT_TRUE(store_write_value(path, STORE_SECTION, "t", round % 2 != 0 ? "2021年1月1日" : "2022年2月2日"));
-    ASSERT_EQ(entries(), 1u) << "round " << round;
+    ASSERT_EQ(leftovers(), std::vector<std::string>{}) << "round " << round;
   }
   std::cout << "terminations that left a temporary file: " << temporaries_left << " of 200\n";
+}
+
+// Two writer processes saving 500 names each into one store at the same time:
+// every name is kept and every line whole.
+TEST_F(StoreTest, TwoProcessesSavingAtOnceKeepEveryName) {
+  ASSERT_TRUE(store_write_value(path, STORE_SECTION, DEFAULT_TARGET_NAME, "2021年10月1日"));
+  constexpr int NAMES = 500;
+  const std::string prefixes[] = {"jia", "yi"};
+  const fs::path writer = run_directory() / L"store_writer.exe";
+  ASSERT_TRUE(fs::exists(writer));
+  PROCESS_INFORMATION children[2]{};
+  for (int w = 0; w < 2; ++w) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = L"\"" + writer.native() + L"\" \"" + dir.native() + L"\" " +
+                        std::wstring(prefixes[w].begin(), prefixes[w].end()) + L" " + std::to_wstring(NAMES);
+    ASSERT_TRUE(CreateProcessW(writer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &children[w]));
+  }
+  for (PROCESS_INFORMATION& child : children) {
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 300000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "writes that failed (100: 100 or more)";
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+  bool whole = false;
+  const std::vector<std::string> lines = sorted_lines(whole);
+  EXPECT_TRUE(whole) << "a line does not end in CR LF";
+  EXPECT_EQ(lines, two_writer_lines(prefixes, NAMES, "2030年1月1日"));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A store that is a symbolic link stays one: the file it names is replaced.
+TEST_F(StoreTest, LinkedStoreStaysALink) {
+  const fs::path sub = dir / L"saved";
+  ASSERT_TRUE(fs::create_directory(sub));
+  const fs::path real = sub / L"targets.ini";
+  std::ofstream(real, std::ios::binary) << "[倒计时]\r\na=1\r\n";
+  // Wine reports success without making the link.
+  if (!CreateSymbolicLinkW(path.native.c_str(), real.c_str(), 0x2 /* unprivileged create */) ||
+      (GetFileAttributesW(path.native.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+      GetFileAttributesW(path.native.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no symbolic links here";
+  }
+  ASSERT_TRUE(store_write_value(path, STORE_SECTION, "a", "2"));
+  EXPECT_NE(GetFileAttributesW(path.native.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(contents(), "[倒计时]\r\na=2\r\n");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{"saved"});
+}
+
+// A store another copy of the program is reading this moment (sharing it for
+// reading and for being replaced, as the store's own reads do) is replaced once
+// the read is done: the write waits for it within its deadline.
+DWORD WINAPI close_after_50_ms(void* handle) {
+  Sleep(50);
+  CloseHandle(static_cast<HANDLE>(handle));
+  return 0;
+}
+
+TEST_F(StoreTest, StoreReadByAnotherCopyIsReplacedAfterTheRead) {
+  write("[倒计时]\r\na=1\r\n");
+  const HANDLE reader = CreateFileW(path.native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const HANDLE closer = CreateThread(nullptr, 0, close_after_50_ms, reader, 0, nullptr);
+  ASSERT_NE(closer, nullptr);
+  EXPECT_TRUE(store_write_value(path, STORE_SECTION, "a", "2"));
+  WaitForSingleObject(closer, INFINITE);
+  CloseHandle(closer);
+  EXPECT_EQ(contents(), "[倒计时]\r\na=2\r\n");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A write that cannot have its turn within its wait fails like any other failed
+// write, and the file stays as it was. The turn is held by another thread's write
+// (locks belong to the lock file's handle, not to the process).
+struct HeldTurn {
+  std::filesystem::path store;
+  HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool ok = false;
+};
+
+DWORD WINAPI write_holding_the_turn(void* arg) {
+  auto* turn = static_cast<HeldTurn*>(arg);
+  turn->ok = rewrite_file(
+      turn->store,
+      [turn](const std::string& old_bytes) -> std::optional<std::string> {
+        SetEvent(turn->holding);
+        WaitForSingleObject(turn->release, INFINITE);
+        return old_bytes + "b=2\r\n";
+      },
+      10000);
+  return 0;
+}
+
+TEST_F(StoreTest, WriteThatCannotHaveItsTurnInTimeFails) {
+  write("[倒计时]\r\na=1\r\n");
+  HeldTurn turn;
+  turn.store = path.native;
+  const HANDLE holder = CreateThread(nullptr, 0, write_holding_the_turn, &turn, 0, nullptr);
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(WaitForSingleObject(turn.holding, 10000), WAIT_OBJECT_0);
+  EXPECT_FALSE(rewrite_file(
+      path.native, [](const std::string& old_bytes) { return std::optional<std::string>(old_bytes + "c=3\r\n"); },
+      200));
+  EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\n");
+  SetEvent(turn.release);
+  WaitForSingleObject(holder, INFINITE);
+  CloseHandle(holder);
+  CloseHandle(turn.holding);
+  CloseHandle(turn.release);
+  EXPECT_TRUE(turn.ok);
+  EXPECT_EQ(contents(), "[倒计时]\r\na=1\r\nb=2\r\n");
 }
 
 }  // namespace

@@ -185,6 +185,22 @@ TEST_F(Win32WindowTest, EscapeWithTheCalendarOpenClosesTheWindow) {
   EXPECT_FALSE(input::window_open(*binding));
 }
 
+// 组合框1 with its list open is at most 160 px tall, field included, and shows as
+// many of its nine items as fit; its field is 20 px high.
+TEST_F(Win32WindowTest, AnOpenListIs160PixelsTallAtMost) {
+  start();
+  const win32::Win32Binding& w = binding_of(*binding);
+  ASSERT_TRUE(input::open_list(*binding, named("组合框1")));
+  const HWND combo = handle("组合框1");
+  RECT field, list;
+  GetWindowRect(combo, &field);
+  GetWindowRect(win32::combo_list(combo), &list);
+  const int item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  EXPECT_LE(list.bottom - field.top, w.scale(160)) << "item " << item << " list " << list.top << ".." << list.bottom << " field " << field.top << ".." << field.bottom << " minvisible " << SendMessageW(combo, CB_GETMINVISIBLE, 0, 0);
+  EXPECT_GT(list.bottom - field.top, w.scale(160) - item - 4);  // no room left for another item
+  EXPECT_EQ(field.bottom - field.top, w.scale(20));  // the field as the table draws it
+}
+
 TEST_F(Win32WindowTest, EnterInTheOpenNameListChoosesTheItemAndSavesNothing) {
   const std::string store = "[倒计时]\r\n目标时间=2030年10月1日\r\n考试=2031年12月25日8时30分\r\n";
   start(store);

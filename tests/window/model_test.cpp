@@ -179,12 +179,12 @@ TEST_F(ModelTest, TimerPeriodRule) {
 TEST_F(ModelTest, SelectByTextMatchesPrefixFirstItemAndLeavesBoxOnMiss) {
   const ControlRef combo = model.control("组合框2");
   model.clear_items(combo);
-  EXPECT_EQ(binding.edit_text(combo.index), "");  // clearing empties the field
+  EXPECT_EQ(binding.edit_text(combo.index).text, "");  // clearing empties the field
   model.add_item(combo, "考试");
   model.add_item(combo, "目标时间");
   model.add_item(combo, "目标时间");
   EXPECT_EQ(model.select_by_text(combo, "目标"), 1);
-  EXPECT_EQ(binding.edit_text(combo.index), "目标时间");
+  EXPECT_EQ(binding.edit_text(combo.index).text, "目标时间");
   EXPECT_EQ(model.select_by_text(combo, "xyz"), -1);
   EXPECT_EQ(model.selected_index(combo), 1);
   model.add_item(combo, "Abc");

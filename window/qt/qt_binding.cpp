@@ -30,16 +30,18 @@ namespace tc {
 
 QString qt_window::qt_text(TextView cp936) { return QString::fromStdString(cp936_to_utf8(cp936)); }
 
-Text qt_window::cp936_text(const QString& s) {
+Text qt_window::cp936_text(const QString& s, bool* exact) {
   // A character code page 936 cannot hold becomes "?", as the system's own
-  // conversion to the ANSI code page does.
+  // conversion to the ANSI code page does, and is reported.
   Text out;
+  if (exact != nullptr) *exact = true;
   for (const QChar* p = s.constData(); !p->isNull();) {
     const int n = p->isHighSurrogate() ? 2 : 1;
     const std::string utf8 = QString(p, n).toStdString();
     p += n;
     const std::optional<std::string> bytes = utf8_to_cp936(utf8);
     out += bytes ? *bytes : std::string("?");
+    if (!bytes && exact != nullptr) *exact = false;
   }
   return out;
 }
@@ -158,10 +160,11 @@ class QtBinding final : public Binding {
       l->repaint();  // redrawn at once
     }
   }
-  Text edit_text(ControlIndex control) override {
-    if (auto* e = qobject_cast<QLineEdit*>(widget(control))) return cp936_text(e->text());
-    if (auto* c = qobject_cast<QComboBox*>(widget(control))) return cp936_text(c->currentText());
-    return Text();
+  FieldText edit_text(ControlIndex control) override {
+    FieldText field;
+    if (auto* e = qobject_cast<QLineEdit*>(widget(control))) field.text = cp936_text(e->text(), &field.exact);
+    if (auto* c = qobject_cast<QComboBox*>(widget(control))) field.text = cp936_text(c->currentText(), &field.exact);
+    return field;
   }
   bool ticked(ControlIndex box) override {
     auto* c = qobject_cast<QCheckBox*>(widget(box));
@@ -177,14 +180,35 @@ class QtBinding final : public Binding {
     auto* c = qobject_cast<QComboBox*>(widget(combo));
     return c != nullptr ? c->currentIndex() : -1;
   }
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field) override {
+  void clear_combo(ControlIndex combo) override {
     auto* c = qobject_cast<QComboBox*>(widget(combo));
     if (c == nullptr) return;
     const QSignalBlocker quiet(c);
     c->clear();
-    for (const Text& item : items) c->addItem(qt_text(item));
+    if (c->isEditable()) c->clearEditText();
+  }
+  void add_combo_item(ControlIndex combo, TextView item) override {
+    auto* c = qobject_cast<QComboBox*>(widget(combo));
+    if (c == nullptr) return;
+    const QSignalBlocker quiet(c);
+    if (c->count() > 0) {
+      c->addItem(qt_text(item));
+      return;
+    }
+    // The first item of an empty list: Qt selects it and shows it in the field;
+    // the list keeps no selection and the field its text.
+    const int selected = c->currentIndex();
+    const QString field = c->currentText();
+    c->addItem(qt_text(item));
     c->setCurrentIndex(selected);
-    if (c->isEditable()) c->setEditText(qt_text(field));
+    if (c->isEditable()) c->setEditText(field);
+  }
+  void select_combo_item(ControlIndex combo, std::int32_t index) override {
+    auto* c = qobject_cast<QComboBox*>(widget(combo));
+    if (c == nullptr) return;
+    const QSignalBlocker quiet(c);
+    c->setCurrentIndex(index);
+    if (c->isEditable()) c->setEditText(c->itemText(index));
   }
   PickerFields picker(ControlIndex p) override {
     PickerFields f;
@@ -336,6 +360,9 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       c->setCurrentIndex(d.selected);
       if (editable) c->setEditText(qt_text(d.text));
       c->setMaxVisibleItems((COMBO_DROPPED_HEIGHT - d.height) / 16);
+      // The box has a fixed size: its items are never measured for a size hint
+      // (Qt would measure every item of a long list).
+      c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
       // Handled after the field shows the chosen item.
       QObject::connect(c, &QComboBox::activated, [this, &m, i] { post([&m, i] { m.on_item_selected(i); }); });
       w = c;
@@ -402,6 +429,10 @@ bool KeyFilter::eventFilter(QObject* target, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   // Each key once, at the widget it is meant for (not again as it propagates).
   if (model == nullptr || (focus != nullptr && target != focus)) return false;
+  // A combo box's dropped-down list is a window of its own: its keys (Enter
+  // confirms the item) belong to the list, not to the box's text field.
+  const auto* widget = qobject_cast<const QWidget*>(target);
+  if (widget == nullptr || widget->window() != binding_.window()) return false;
   const ControlIndex control = binding_.index_of(target);
   if (control == NO_CONTROL) return false;
   auto* key = static_cast<QKeyEvent*>(event);

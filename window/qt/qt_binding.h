@@ -25,6 +25,7 @@ std::unique_ptr<Binding> make_qt_binding(int& argc, char** argv);
 struct QtInput {
   static void click(Binding& b, ControlIndex control);           // mouse click in the middle
   static void type(Binding& b, ControlIndex edit, const std::string& text);  // select all, type
+  static void type_utf8(Binding& b, ControlIndex edit, const std::string& utf8);  // any character
   static void key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers);
   static void choose(Binding& b, ControlIndex combo, int index);  // a list choice
   static void edit_picker(Binding& b, ControlIndex picker, const PickerFields& f);  // as typed by the user
@@ -33,6 +34,8 @@ struct QtInput {
   static bool shown_ticked(Binding& b, ControlIndex check_box);
   static ControlIndex focused(Binding& b);
   static TextList shown_items(Binding& b, ControlIndex combo);  // the combo box's list
+  static Text shown_item(Binding& b, ControlIndex combo, int index);
+  static int shown_item_count(Binding& b, ControlIndex combo);
   static int timer_period(Binding& b);                           // 0 while stopped
   static int timer_remaining(Binding& b);                        // ms to the next tick, -1 while stopped
   static bool wait_for_tick(Binding& b, int timeout_ms);         // runs the loop until the timer fires

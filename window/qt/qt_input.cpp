@@ -40,6 +40,10 @@ void QtInput::click(Binding& b, ControlIndex control) {
 }
 
 void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) {
+  type_utf8(b, edit, qt_text(text).toStdString());
+}
+
+void QtInput::type_utf8(Binding& b, ControlIndex edit, const std::string& utf8) {
   QWidget* w = widget(b, edit);
   if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
   w->setFocus();
@@ -47,14 +51,19 @@ void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) {
   QTest::keyClick(w, Qt::Key_Delete);
   // ASCII as key presses; anything else as an input method commits it, the way
   // Chinese text arrives from an IME.
-  for (const QChar ch : qt_text(text)) {
+  const QString text = QString::fromStdString(utf8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
     if (ch.unicode() < 0x80) {
       QTest::keyClicks(w, QString(ch));
-    } else {
-      QInputMethodEvent commit;
-      commit.setCommitString(QString(ch));
-      QApplication::sendEvent(w, &commit);
+      continue;
     }
+    // A surrogate pair is one character, committed whole.
+    const qsizetype n = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QInputMethodEvent commit;
+    commit.setCommitString(text.mid(i, n));
+    QApplication::sendEvent(w, &commit);
+    i += n - 1;
   }
 }
 
@@ -124,6 +133,16 @@ TextList QtInput::shown_items(Binding& b, ControlIndex combo) {
     for (int i = 0; i < c->count(); ++i) items.push_back(cp936_text(c->itemText(i)));
   }
   return items;
+}
+
+Text QtInput::shown_item(Binding& b, ControlIndex combo, int index) {
+  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
+  return c != nullptr ? cp936_text(c->itemText(index)) : Text();
+}
+
+int QtInput::shown_item_count(Binding& b, ControlIndex combo) {
+  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
+  return c != nullptr ? c->count() : 0;
 }
 
 int QtInput::timer_period(Binding& b) {

@@ -18,6 +18,8 @@ QWidget* window(Binding& b);
 QTimer& timer(Binding& b);
 ControlIndex index_of(Binding& b, const QObject* o);  // the control a widget belongs to
 QString qt_text(TextView cp936);
-Text cp936_text(const QString& s);  // "?" for a character without a cp936 form
+// "?" for a character without a cp936 form; *exact (when given) tells whether
+// there was none.
+Text cp936_text(const QString& s, bool* exact = nullptr);
 
 }  // namespace tc::qt_window

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "window/cp936.h"
+#include "window/scripted/script_copies.h"
+#include "window/scripted/script_store.h"
 #include "window/scripted/temp_dir.h"
 
 namespace tc {
 namespace {
 
-struct ScriptError {
-  std::string message;
-};
+using script::ScriptError;
+using script::to_cp936;
 
 // A script word; "quoted" words may hold raw bytes.
 struct Word {
@@ -60,7 +61,7 @@ std::vector<Word> split_words(const std::string& line) {
             if (i + 2 > line.size()) throw ScriptError{"bad \\x escape"};
             const int byte = std::stoi(line.substr(i, 2), nullptr, 16);
             i += 2;
-            w.text += '\x01';
+            w.text += script::RAW_BYTE_MARK;
             w.text += static_cast<char>(byte);
             break;
           }
@@ -76,47 +77,10 @@ std::vector<Word> split_words(const std::string& line) {
   return words;
 }
 
-// A quoted script word as cp936 bytes: UTF-8 runs converted, \xHH bytes as they are.
-Text to_cp936(const std::string& word) {
-  Text out;
-  std::string run;
-  const auto flush = [&] {
-    if (run.empty()) return;
-    const std::optional<std::string> bytes = utf8_to_cp936(run);
-    if (!bytes) throw ScriptError{"text has no code page 936 form: " + run};
-    out += *bytes;
-    run.clear();
-  };
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '\x01' && i + 1 < word.size()) {
-      flush();
-      out += word[++i];
-    } else {
-      run += word[i];
-    }
-  }
-  flush();
-  return out;
-}
-
-std::string escaped(std::string_view bytes) {
-  std::string out = "\"";
-  for (char c : bytes) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
-
 class Runner {
  public:
-  Runner(ScriptWindow& window, std::filesystem::path run_dir) : window_(window), run_dir_(std::move(run_dir)) {}
+  Runner(ScriptWindow& window, std::filesystem::path run_dir, std::filesystem::path script_dir)
+      : window_(window), run_dir_(std::move(run_dir)), script_dir_(std::move(script_dir)) {}
 
   int run(std::istream& in) {
     std::string line;
@@ -134,6 +98,7 @@ class Runner {
         return 2;
       }
     }
+    if (!join_copies()) return 1;
     finish(true);
     return 0;
   }
@@ -141,8 +106,12 @@ class Runner {
  private:
   ScriptWindow& window_;
   std::filesystem::path run_dir_;
+  std::filesystem::path script_dir_;
   int line_ = 0;
   bool ended_ = false;
+  std::vector<DriverCopyPtr> copies_;  // other copies of this driver, started by spawn
+
+  std::filesystem::path store() const { return run_dir_ / "djs_cfg.ini"; }
 
   void finish(bool print_exit) {
     if (window_.model() != nullptr && !ended_) {
@@ -236,15 +205,148 @@ class Runner {
     return std::stoll(w.text);
   }
 
+  // The words after the command that name an encoding (storefile, expect file).
+  static std::string_view encoding_word(const std::vector<Word>& w, std::size_t at) {
+    if (w.size() > at + 1 && !w[at].quoted && script::is_file_encoding(w[at].text)) return w[at].text;
+    return {};
+  }
+
+  bool fail(const std::string& line, const std::string& want, const std::string& value) {
+    std::printf("line %d: %s\n  expected: %s\n  actual:   %s\n", line_, line.c_str(), want.c_str(), value.c_str());
+    finish(false);
+    return false;
+  }
+
+  // expect WHAT ...: true when it holds.
+  bool expectation(const std::vector<Word>& w, const std::string& line) {
+    const std::string& what = w[1].text;
+    if (what == "file") {
+      const std::string_view encoding = encoding_word(w, 2);
+      need(w, encoding.empty() ? 3 : 4);
+      const std::string value = script::describe_file(script::read_file(store()), encoding);
+      const std::string want = script::describe_word(w[encoding.empty() ? 2 : 3].text, encoding);
+      return value == want || fail(line, want, value);
+    }
+    if (what == "count") {
+      need(w, 4);
+      const ControlIndex i = named(w[2]);
+      require_started();
+      const std::string value = std::to_string(window_.item_count(i));
+      return value == w[3].text || fail(line, w[3].text, value);
+    }
+    if (what == "field") {
+      need(w, 4);
+      const ControlIndex i = named(w[2]);
+      require_started();
+      const std::string value = cp936_to_utf8(window_.text(i));
+      const std::string want = cp936_to_utf8(to_cp936(w[3].text));
+      return value == want || fail(line, want, value);
+    }
+    if (what == "item") {
+      need(w, 5);
+      const ControlIndex i = named(w[2]);
+      require_started();
+      const auto at = static_cast<std::size_t>(number(w[3]));
+      const std::string value = at < window_.item_count(i) ? cp936_to_utf8(window_.item(i, at)) : "(no item)";
+      const std::string want = cp936_to_utf8(to_cp936(w[4].text));
+      return value == want || fail(line, want, value);
+    }
+    if (what == "storemode" || what == "storelink") {
+      need(w, 3);
+      const std::string value = what == "storemode" ? script::mode_text(store()) : script::link_text(store());
+      return value == w[2].text || fail(line, w[2].text, value);
+    }
+    if (what == "line") {
+      need(w, 3);
+      const Text want = to_cp936(w[2].text);
+      const std::int64_t n = script::count_line(script::read_file(store()).value_or(""), want);
+      return n == 1 || fail(line, "the line once", "the line " + std::to_string(n) + " times");
+    }
+    if (what == "lines") {
+      need(w, 3);
+      const std::int64_t n = script::count_crlf_lines(script::read_file(store()).value_or(""));
+      const std::string value = n < 0 ? "(a line without CR LF)" : std::to_string(n);
+      return value == w[2].text || fail(line, w[2].text, value);
+    }
+    need(w, 3);
+    const std::string value = value_of(named(w[1]));
+    const std::string want = cp936_to_utf8(to_cp936(w[2].text));
+    return value == want || fail(line, want, value);
+  }
+
+  void show(const std::vector<Word>& w) {
+    const std::string& what = w[1].text;
+    std::string value;
+    if (what == "file") value = script::describe_file(script::read_file(store()), encoding_word(w, 2));
+    else if (what == "storemode") value = script::mode_text(store());
+    else if (what == "storelink") value = script::link_text(store());
+    else value = value_of(named(w[1]));
+    std::printf("%s: %s\n", what.c_str(), value.c_str());
+  }
+
+  // Another copy of this driver on a script beside this one, with the same run
+  // directory, running at the same time as this one.
+  void spawn(const std::string& script) {
+    std::fflush(stdout);
+    DriverCopyPtr copy = start_driver_copy(run_dir_, script_dir_ / script);
+    if (!copy) throw ScriptError{"cannot start another copy"};
+    copies_.push_back(std::move(copy));
+  }
+
+  // Waits for every spawned copy; false (reported) when one did not run to its end.
+  bool join_copies() {
+    bool ok = true;
+    for (const DriverCopyPtr& copy : copies_) {
+      const CopyEnd end = wait_for_copy(*copy);
+      if (!end.ran_to_end) ok = fail("join", "the other copy ran to its end", "it did not (status " + std::to_string(end.status) + ")");
+    }
+    copies_.clear();
+    return ok;
+  }
+
   bool command(const std::vector<Word>& w, const std::string& line) {
     const std::string& cmd = w[0].text;
+    if (cmd == "repeat") {
+      // repeat N COMMAND ...: the command N times, "{i}" in its words 1..N.
+      // Commands are parted by a bare ";".
+      need(w, 3);
+      const std::int64_t n = number(w[1]);
+      for (std::int64_t i = 1; i <= n; ++i) {
+        std::vector<Word> one;
+        for (auto word = w.begin() + 2;; ++word) {
+          if (word == w.end() || (!word->quoted && word->text == ";")) {
+            if (!one.empty() && !command(one, line)) return false;
+            one.clear();
+            if (word == w.end()) break;
+            continue;
+          }
+          one.push_back({script::with_number(word->text, i), word->quoted});
+        }
+      }
+      return true;
+    }
     if (cmd == "clock") {
       need(w, 3);
       window_.set_clock(parse_time(w[1], w[2]));
     } else if (cmd == "storefile") {
+      const std::string_view encoding = encoding_word(w, 1);
+      need(w, encoding.empty() ? 2 : 3);
+      const std::string bytes = script::encode_file(w[encoding.empty() ? 1 : 2].text, encoding);
+      std::ofstream(store(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else if (cmd == "storelines") {
+      need(w, 3);
+      script::append_lines(store(), w[2].text, number(w[1]));
+    } else if (cmd == "storemode") {
       need(w, 2);
-      const Text bytes = to_cp936(w[1].text);
-      std::ofstream(run_dir_ / "djs_cfg.ini", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      script::set_mode(store(), w[1].text);
+    } else if (cmd == "storelink") {
+      need(w, 2);
+      script::make_link(store(), w[1].text);
+    } else if (cmd == "spawn") {
+      need(w, 2);
+      spawn(w[1].text);
+    } else if (cmd == "join") {
+      if (!join_copies()) return false;
     } else if (cmd == "start") {
       if (window_.model() != nullptr) throw ScriptError{"started twice"};
       window_.start(run_dir_);
@@ -260,7 +362,7 @@ class Runner {
       need(w, 3);
       const ControlIndex i = named(w[1]);
       require_started();
-      window_.type(i, to_cp936(w[2].text));
+      window_.type(i, script::to_utf8(w[2].text));
     } else if (cmd == "click") {
       need(w, 2);
       const ControlIndex i = named(w[1]);
@@ -280,24 +382,16 @@ class Runner {
     } else if (cmd == "wait") {
       need(w, 2);
       window_.wait(number(w[1]));
-    } else if (cmd == "show" || cmd == "expect") {
-      need(w, cmd == "show" ? 2 : 3);
+    } else if (cmd == "show") {
+      need(w, 2);
       window_.settle();
-      const bool is_file = w[1].text == "file";
-      const std::string value = is_file ? file_text() : value_of(named(w[1]));
-      if (cmd == "show") {
-        std::printf("%s: %s\n", w[1].text.c_str(), value.c_str());
-      } else {
-        const std::string want = is_file && w[2].text != "(no file)" ? escaped(cp936_to_utf8(to_cp936(w[2].text)))
-                                                                      : cp936_to_utf8(to_cp936(w[2].text));
-        if (value != want) {
-          std::printf("line %d: %s\n  expected: %s\n  actual:   %s\n", line_, line.c_str(), want.c_str(), value.c_str());
-          finish(false);
-          return false;
-        }
-      }
+      show(w);
+    } else if (cmd == "expect") {
+      need(w, 3);
+      window_.settle();
+      if (!expectation(w, line)) return false;
     } else if (cmd == "file") {
-      std::printf("%s\n", file_text().c_str());
+      std::printf("%s\n", script::describe_file(script::read_file(store()), {}).c_str());
     } else if (cmd == "burst") {
       need(w, 2);
       require_started();
@@ -314,21 +408,13 @@ class Runner {
     window_.settle();
     return true;
   }
-
-  // The store file as one quoted text, or "(no file)".
-  std::string file_text() const {
-    std::ifstream f(run_dir_ / "djs_cfg.ini", std::ios::binary);
-    if (!f) return "(no file)";
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return escaped(cp936_to_utf8(ss.str()));
-  }
 };
 
 }  // namespace
 
-int run_script(ScriptWindow& window, std::istream& script, const std::filesystem::path& run_directory) {
-  return Runner(window, run_directory).run(script);
+int run_script(ScriptWindow& window, std::istream& script, const std::filesystem::path& run_directory,
+               const std::filesystem::path& script_directory) {
+  return Runner(window, run_directory, script_directory).run(script);
 }
 
 int script_program_main(int argc, char** argv, const char* program,
@@ -363,7 +449,7 @@ int script_program_main(int argc, char** argv, const char* program,
     if (script == "-") {
       code = run_script(*window, std::cin, run_dir);
     } else if (std::ifstream in(script); in) {
-      code = run_script(*window, in, run_dir);
+      code = run_script(*window, in, run_dir, std::filesystem::path(script).parent_path());
     } else {
       std::fprintf(stderr, "cannot read %s\n", script.c_str());
     }

@@ -21,17 +21,42 @@ bool ScriptedBinding::build(WindowModel&, const PickerFields& now) {
   return true;
 }
 
+void ScriptedBinding::type_text(ControlIndex control, std::string_view utf8) {
+  Control& c = state(control);
+  c.text.clear();
+  c.exact = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    // One character: its UTF-8 length from the first byte.
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::optional<std::string> cp936 = utf8_to_cp936(utf8.substr(i, n));
+    c.text += cp936 ? *cp936 : std::string("?");
+    c.exact = c.exact && cp936.has_value();
+    i += n;
+  }
+}
+
 void ScriptedBinding::set_caption(ControlIndex label, TextView caption) { state(label).text = Text(caption); }
-Text ScriptedBinding::edit_text(ControlIndex control) { return state(control).text; }
+FieldText ScriptedBinding::edit_text(ControlIndex control) { return {state(control).text, state(control).exact}; }
 bool ScriptedBinding::ticked(ControlIndex check_box) { return state(check_box).ticked; }
 void ScriptedBinding::set_ticked(ControlIndex check_box, bool ticked) { state(check_box).ticked = ticked; }
 std::int32_t ScriptedBinding::selected_index(ControlIndex combo) { return state(combo).selected; }
 
-void ScriptedBinding::set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) {
+void ScriptedBinding::clear_combo(ControlIndex combo) {
   Control& c = state(combo);
-  c.items = items;
-  c.selected = selected;
-  c.text = Text(field_text);
+  c.items.clear();
+  c.selected = -1;
+  c.text.clear();
+  c.exact = true;
+}
+
+void ScriptedBinding::add_combo_item(ControlIndex combo, TextView item) { state(combo).items.emplace_back(item); }
+
+void ScriptedBinding::select_combo_item(ControlIndex combo, std::int32_t index) {
+  Control& c = state(combo);
+  c.selected = index;
+  c.text = c.items.at(static_cast<std::size_t>(index));
+  c.exact = true;
 }
 
 PickerFields ScriptedBinding::picker(ControlIndex picker) { return state(picker).picker; }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window/binding.h"
@@ -16,6 +17,7 @@ class ScriptedBinding final : public Binding {
  public:
   struct Control {
     Text text;          // caption, edit text or combo field text
+    bool exact = true;  // false: the typed text held characters cp936 has no form for ("?" in text)
     bool ticked = false;
     std::int32_t selected = -1;
     TextList items;
@@ -30,11 +32,13 @@ class ScriptedBinding final : public Binding {
   void run_loop() override {}
   void close_window() override { closed_ = true; }
   void set_caption(ControlIndex label, TextView caption) override;
-  Text edit_text(ControlIndex control) override;
+  FieldText edit_text(ControlIndex control) override;
   bool ticked(ControlIndex check_box) override;
   void set_ticked(ControlIndex check_box, bool ticked) override;
   std::int32_t selected_index(ControlIndex combo) override;
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) override;
+  void clear_combo(ControlIndex combo) override;
+  void add_combo_item(ControlIndex combo, TextView item) override;
+  void select_combo_item(ControlIndex combo, std::int32_t index) override;
   PickerFields picker(ControlIndex picker) override;
   bool set_picker(ControlIndex picker, const PickerFields& fields) override;
   void set_picker_format(ControlIndex picker, TextView format) override;
@@ -47,6 +51,10 @@ class ScriptedBinding final : public Binding {
 
   // Driver side.
   Control& state(ControlIndex i) { return controls_.at(static_cast<std::size_t>(i)); }
+  // The user types UTF-8 text into an edit box or a combo box's field. As in a
+  // real toolkit the control holds any character; its cp936 form has "?" for a
+  // character without one, and the text is then not exact.
+  void type_text(ControlIndex control, std::string_view utf8);
   void pump();                  // runs every posted call, including ones they post
   void advance(std::uint32_t ms) { tick_ += ms; }
   std::int32_t timer_period() const { return timer_period_; }

@@ -213,13 +213,15 @@ void Win32Binding::set_caption(ControlIndex label, TextView caption) {
   RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-Text Win32Binding::edit_text(ControlIndex control) {
+FieldText Win32Binding::edit_text(ControlIndex control) {
   const HWND h = handle(control);
-  if (h == nullptr) return Text();
+  if (h == nullptr) return FieldText{};
   const int n = GetWindowTextLengthW(h);
   std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), n + 1)));
-  return cp936_or_marks(text);
+  // A character code page 936 has no form for is reported, not handed on as "?".
+  if (std::optional<Text> exact = cp936(text)) return FieldText{std::move(*exact), true};
+  return FieldText{cp936_or_marks(text), false};
 }
 
 bool Win32Binding::ticked(ControlIndex box) {
@@ -240,10 +242,26 @@ std::int32_t Win32Binding::selected_index(ControlIndex combo) {
   return h != nullptr ? static_cast<std::int32_t>(SendMessageW(h, CB_GETCURSEL, 0, 0)) : -1;
 }
 
-void Win32Binding::set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field) {
+void Win32Binding::clear_combo(ControlIndex combo) {
   if (const HWND h = handle(combo)) {
     ++quiet_;
-    fill_combo(h, items, selected, field, window_definition()[static_cast<std::size_t>(combo)].selected < 0);
+    clear_combo_items(h);
+    --quiet_;
+  }
+}
+
+void Win32Binding::add_combo_item(ControlIndex combo, TextView item) {
+  if (const HWND h = handle(combo)) {
+    ++quiet_;
+    add_combo_text(h, item);
+    --quiet_;
+  }
+}
+
+void Win32Binding::select_combo_item(ControlIndex combo, std::int32_t index) {
+  if (const HWND h = handle(combo)) {
+    ++quiet_;
+    select_combo_text(h, index);
     --quiet_;
   }
 }

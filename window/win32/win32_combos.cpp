@@ -1,5 +1,7 @@
 // Combo boxes: 组合框1 a list-only drop-down, 组合框2 an editable one, neither
 // sorted; each is 20 px high closed and 160 px tall with its list open.
+#include <algorithm>
+
 #include "window/win32/win32_text.h"
 #include "window/win32/win32_window.h"
 
@@ -9,6 +11,8 @@ namespace {
 // The closed box's item height that makes the field 20 px high at 96 DPI (Wine and
 // Windows add 6 px of frame; without it Wine makes the field 22 px).
 constexpr int FIELD_ITEM_HEIGHT = 14;
+// The open list's frame and the gap between it and the field, at 96 DPI.
+constexpr int LIST_FRAME = 4;
 
 COMBOBOXINFO info_of(HWND combo) {
   COMBOBOXINFO info{};
@@ -26,28 +30,43 @@ HWND create_combo(HWND parent, const ControlDefinition& d) {
   const HWND h = CreateWindowExW(0, WC_COMBOBOXW, L"", style, d.left, d.top, d.width, COMBO_DROPPED_HEIGHT, parent,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
   if (h == nullptr) return nullptr;
-  TextList items;
-  for (std::string_view item : d.items) items.emplace_back(item);
-  fill_combo(h, items, d.selected, d.text, editable);
+  fill_combo(h, d.items, d.selected, d.text, editable);
   return h;
 }
 
 void place_combo(HWND combo, const ControlDefinition& d, const Win32Binding& b) {
-  SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), b.scale(FIELD_ITEM_HEIGHT));
   SetWindowPos(combo, nullptr, b.scale(d.left), b.scale(d.top), b.scale(d.width), b.scale(COMBO_DROPPED_HEIGHT),
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // After the size and the font: either sets the field's height anew.
+  SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), b.scale(FIELD_ITEM_HEIGHT));
+  // With common controls 6 the open list shows as many items as CB_SETMINVISIBLE
+  // says (30 unless told), whatever the box's height: as many as fit in 160 px
+  // less the field and the list's frame.
+  const auto item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  const int room = b.scale(COMBO_DROPPED_HEIGHT) - b.scale(d.height) - b.scale(LIST_FRAME);
+  SendMessageW(combo, CB_SETMINVISIBLE, static_cast<WPARAM>(item > 0 ? std::max(1, room / item) : 1), 0);
 }
 
-void fill_combo(HWND combo, const TextList& items, std::int32_t selected, TextView field, bool editable) {
-  SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (const Text& item : items) {
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
-  }
+void fill_combo(HWND combo, std::span<const std::string_view> items, std::int32_t selected, TextView field,
+                bool editable) {
+  clear_combo_items(combo);
+  for (std::string_view item : items) add_combo_text(combo, item);
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   if (editable) SetWindowTextW(combo, wide(field).c_str());
-  SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(combo, nullptr, TRUE);
+}
+
+void clear_combo_items(HWND combo) {
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  SetWindowTextW(combo, L"");
+}
+
+void add_combo_text(HWND combo, TextView item) {
+  // CB_ADDSTRING appends in a box that is not sorted; neither box is.
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+}
+
+void select_combo_text(HWND combo, std::int32_t index) {
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 bool combo_dropped(HWND combo) { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }

@@ -63,18 +63,25 @@ void press(std::vector<INPUT>& out, WORD vk, std::int32_t modifiers, bool extend
   }
 }
 
-void click_screen(POINT p) {
+INPUT mouse_input(POINT p, DWORD flags) {
   const int w = GetSystemMetrics(SM_CXSCREEN);
   const int h = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in[3] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w - 1) / w);
-    i.mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h - 1) / h);
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  INPUT i{};
+  i.type = INPUT_MOUSE;
+  i.mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w - 1) / w);
+  i.mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h - 1) / h);
+  i.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  return i;
+}
+
+void move_to(POINT p) {
+  INPUT in = mouse_input(p, MOUSEEVENTF_MOVE);
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+void click_screen(POINT p) {
+  INPUT in[3] = {mouse_input(p, MOUSEEVENTF_MOVE), mouse_input(p, MOUSEEVENTF_LEFTDOWN),
+                 mouse_input(p, MOUSEEVENTF_LEFTUP)};
   SendInput(3, in, sizeof(INPUT));
 }
 
@@ -150,7 +157,7 @@ void click(Binding& b, ControlIndex control) {
   pump(b);
 }
 
-void type(Binding& b, ControlIndex control, TextView text) {
+void type(Binding& b, ControlIndex control, const std::string& utf8) {
   Win32Binding& w = binding_of(b);
   const HWND h = w.handle(control);
   if (h == nullptr) return;
@@ -159,8 +166,14 @@ void type(Binding& b, ControlIndex control, TextView text) {
   std::vector<INPUT> in;
   press(in, VK_HOME, 0);
   press(in, VK_END, MOD_SHIFT);
+  std::wstring text;
+  if (!utf8.empty()) {
+    text.resize(utf8.size());
+    text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                             text.data(), static_cast<int>(text.size()))));
+  }
   if (text.empty()) press(in, VK_DELETE, 0);
-  for (const wchar_t c : win32::wide(text)) {
+  for (const wchar_t c : text) {
     const SHORT scan = c < 0x80 && c >= 0x20 ? VkKeyScanW(c) : -1;
     if (scan != -1 && (scan & 0x600) == 0) {
       press(in, static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0 ? MOD_SHIFT : 0);
@@ -205,7 +218,10 @@ bool choose(Binding& b, ControlIndex combo, int index) {
   GetClientRect(list, &shown);
   SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
   if (item.top < shown.top || item.bottom > shown.bottom) {
-    // Scrolled into view first, as the user would with the list's scroll bar.
+    // Scrolled into view first, as the user would with the list's scroll bar, the
+    // pointer in the list (outside it, the list scrolls back towards the pointer).
+    move_to(centre_on_screen(list, shown));
+    pump(b);
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
     SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
   }
@@ -264,17 +280,27 @@ bool shown_ticked(Binding& b, ControlIndex box) {
   return h != nullptr && SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+std::size_t shown_item_count(Binding& b, ControlIndex combo) {
+  const HWND h = binding_of(b).handle(combo);
+  const LRESULT n = h != nullptr ? SendMessageW(h, CB_GETCOUNT, 0, 0) : 0;
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+Text shown_item(Binding& b, ControlIndex combo, std::size_t index) {
+  const HWND h = binding_of(b).handle(combo);
+  if (h == nullptr || index >= shown_item_count(b, combo)) return Text();
+  const auto i = static_cast<WPARAM>(index);
+  std::wstring item(static_cast<std::size_t>(SendMessageW(h, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+  const LRESULT len = SendMessageW(h, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+  item.resize(len > 0 ? static_cast<std::size_t>(len) : 0);
+  return win32::cp936_or_marks(item);
+}
+
 TextList shown_items(Binding& b, ControlIndex combo) {
   TextList items;
-  const HWND h = binding_of(b).handle(combo);
-  if (h == nullptr) return items;
-  const auto n = SendMessageW(h, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    std::wstring item(static_cast<std::size_t>(SendMessageW(h, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
-    const auto len = SendMessageW(h, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
-    item.resize(len > 0 ? static_cast<std::size_t>(len) : 0);
-    items.push_back(win32::cp936_or_marks(item));
-  }
+  const std::size_t n = shown_item_count(b, combo);
+  items.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) items.push_back(shown_item(b, combo, i));
   return items;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "window/binding.h"
 #include "window/model.h"
@@ -23,9 +24,10 @@ void activate(Binding& b);
 
 void click(Binding& b, ControlIndex control);  // left button in the middle of the control
 // Focuses the control, selects its whole text with Home and Shift+End, then types
-// the text (ASCII as the keys that make it, anything else as Unicode key input);
-// Delete when the text is empty.
-void type(Binding& b, ControlIndex control, TextView text);
+// the text, given in UTF-8 (any character, also one code page 936 cannot hold):
+// ASCII as the keys that make it, anything else as Unicode key input; Delete when
+// the text is empty.
+void type(Binding& b, ControlIndex control, const std::string& utf8);
 // A key press (virtual-key code, MOD_* flags) with the focus on `focus`;
 // `extended` for the keys of the right-hand block (keypad Enter).
 void key(Binding& b, ControlIndex focus, std::int32_t vk, std::int32_t modifiers, bool extended = false);
@@ -43,6 +45,8 @@ bool window_open(Binding& b);
 Text shown_text(Binding& b, ControlIndex control);  // window text: label, edit, combo field, button
 bool shown_ticked(Binding& b, ControlIndex check_box);
 TextList shown_items(Binding& b, ControlIndex combo);
+Text shown_item(Binding& b, ControlIndex combo, std::size_t index);  // empty outside the list
+std::size_t shown_item_count(Binding& b, ControlIndex combo);
 PickerFields shown_picker(Binding& b, ControlIndex picker);
 ControlIndex focused(Binding& b);
 int timer_period(Binding& b);     // 0 while stopped

@@ -56,11 +56,13 @@ class Win32Binding final : public Binding {
   void run_loop() override;
   void close_window() override;
   void set_caption(ControlIndex label, TextView caption) override;
-  Text edit_text(ControlIndex control) override;
+  FieldText edit_text(ControlIndex control) override;
   bool ticked(ControlIndex check_box) override;
   void set_ticked(ControlIndex check_box, bool ticked) override;
   std::int32_t selected_index(ControlIndex combo) override;
-  void set_combo(ControlIndex combo, const TextList& items, std::int32_t selected, TextView field_text) override;
+  void clear_combo(ControlIndex combo) override;
+  void add_combo_item(ControlIndex combo, TextView item) override;
+  void select_combo_item(ControlIndex combo, std::int32_t index) override;
   PickerFields picker(ControlIndex picker) override;
   bool set_picker(ControlIndex picker, const PickerFields& fields) override;
   void set_picker_format(ControlIndex picker, TextView format) override;
@@ -141,7 +143,11 @@ HWND create_edit(HWND parent, const ControlDefinition& d);
 // --- combo boxes (win32_combos.cpp)
 HWND create_combo(HWND parent, const ControlDefinition& d);
 void place_combo(HWND combo, const ControlDefinition& d, const Win32Binding& b);
-void fill_combo(HWND combo, const TextList& items, std::int32_t selected, TextView field, bool editable);
+void fill_combo(HWND combo, std::span<const std::string_view> items, std::int32_t selected, TextView field,
+                bool editable);
+void clear_combo_items(HWND combo);  // every item, the selection and the field
+void add_combo_text(HWND combo, TextView item);  // appended; selection and field kept
+void select_combo_text(HWND combo, std::int32_t index);  // and shows it in the field
 bool combo_dropped(HWND combo);
 // The field (editable box) and the list of a combo box; null when it has none.
 HWND combo_field(HWND combo);
