@@ -1,5 +1,6 @@
 // The interval calculator: 日期框2 - 日期框1 in the unit chosen in 组合框1.
 #include "app/app.h"
+#include "text/day_count.h"
 #include "text/value.h"
 
 namespace tc {
@@ -16,6 +17,10 @@ void handle_interval(App& app) {
   const std::int32_t k = m.selected_index(app["组合框1"]);
   const TimeValue t1 = m.picker_value(app["日期框1"]);
   const TimeValue t2 = m.picker_value(app["日期框2"]);
+  if (k == UNIT_DAY - 1) {
+    m.set_caption(app["间隔结果"], value_to_text(day_count_to_hundredths(t2, t1)));
+    return;
+  }
   if (k != FULL_DISPLAY_INDEX) {
     const double r = round_to_places(time_difference(t2, t1, k + 1), 2);
     m.set_caption(app["间隔结果"], value_to_text(r));

@@ -33,11 +33,13 @@ void install_runtime_error_report(RuntimeErrorReport report) { installed_report.
 Text runtime_error_report_text(std::int32_t code, TextView message, std::int32_t routine,
                                std::int32_t position) {
   // Built with std::string directly: this path must work when memory has run out
-  // for a larger text, and must not re-enter the text layer's own report.
-  std::string text = "运行时出错!\r\n";
-  if (code != 0) text += "\r\n错误代码：" + std::to_string(code) + "\r\n";
+  // for a larger text, and must not re-enter the text layer's own report. The
+  // messages are code page 936 spelled as bytes: the same under any execution
+  // character set.
+  std::string text = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n";  // 运行时出错!
+  if (code != 0) text += "\r\n\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA" + std::to_string(code) + "\r\n";  // 错误代码：
   if (!message.empty()) {
-    text += "\r\n错误信息：";
+    text += "\r\n\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";  // 错误信息：
     text.append(message.data(), message.size());
     text += "\r\n";
   }
@@ -54,7 +56,8 @@ void raise_runtime_error(std::int32_t code, TextView message, std::int32_t routi
 
 void raise_out_of_memory(std::size_t bytes) {
   char message[64];
-  std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", bytes);
+  // 分配 %zu 字节内存失败!
+  std::snprintf(message, sizeof message, "\xB7\xD6\xC5\xE4 %zu \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!", bytes);
   raise_runtime_error(0, message);
 }
 

@@ -18,6 +18,13 @@ constexpr char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<ch
 
 std::int32_t length32(TextView s) { return static_cast<std::int32_t>(std::min<std::size_t>(s.size(), INT32_MAX)); }
 
+// The 0-based byte offset of a 1-based position: max(position - 1, 0), computed in
+// 64 bits so that a position of INT32_MIN is the first byte, not an overflow.
+std::size_t offset_of_position(std::int32_t position) {
+  const std::int64_t offset = std::int64_t{position} - 1;
+  return offset < 0 ? 0 : static_cast<std::size_t>(offset);
+}
+
 // A text of exactly n bytes; exhausted memory goes to the run-time error report.
 Text make_text(std::size_t n) {
   try {
@@ -88,7 +95,7 @@ std::int32_t text_find(TextView s, TextView needle, std::optional<std::int32_t> 
   s = without_zero(s);
   needle = without_zero(needle);
   const std::size_t length = s.size();
-  const std::size_t offset = start ? static_cast<std::size_t>(std::max(*start - 1, 0)) : 0;
+  const std::size_t offset = start ? offset_of_position(*start) : 0;
   std::size_t remaining = offset >= length ? 0 : length - offset;
   if (needle.empty()) return remaining > 0 ? 1 : -1;
   const std::size_t m = needle.size();
@@ -111,7 +118,7 @@ std::int32_t text_find(TextView s, TextView needle, std::optional<std::int32_t> 
 Text text_replace_at(TextView s, std::int32_t start, std::int32_t count, TextView insert) {
   s = without_zero(s);
   const std::size_t length = s.size();
-  const std::size_t offset = std::min<std::size_t>(static_cast<std::size_t>(std::max(start - 1, 0)), length);
+  const std::size_t offset = std::min(offset_of_position(start), length);
   const std::size_t deleted = count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), length - offset);
   return text_join({s.substr(0, offset), insert, s.substr(offset + deleted)});
 }

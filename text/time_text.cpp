@@ -8,6 +8,16 @@
 namespace tc {
 namespace {
 
+// The unit characters in code page 936, spelled as bytes: the core compiles to the
+// same bytes under any execution character set, so the fuzzing build (whose
+// compiler has only UTF-8) runs exactly the product's parser and formatter.
+constexpr char YEAR[] = "\xC4\xEA";    // 年
+constexpr char MONTH[] = "\xD4\xC2";   // 月
+constexpr char DAY[] = "\xC8\xD5";     // 日
+constexpr char HOUR[] = "\xCA\xB1";    // 时
+constexpr char MINUTE[] = "\xB7\xD6";  // 分
+constexpr char SECOND[] = "\xC3\xEB";  // 秒
+
 // One separator place: the single bytes accepted there and the one character.
 struct SeparatorPlace {
   const char* single_bytes;
@@ -15,11 +25,11 @@ struct SeparatorPlace {
 };
 
 constexpr std::array<SeparatorPlace, 5> SEPARATORS = {{
-    {"/-:.", "年"},
-    {"/-:.", "月"},
-    {"/-:. ", "日"},
-    {"/-:.", "时"},
-    {"/-:.", "分"},
+    {"/-:.", YEAR},
+    {"/-:.", MONTH},
+    {"/-:. ", DAY},
+    {"/-:.", HOUR},
+    {"/-:.", MINUTE},
 }};
 constexpr std::array<std::size_t, 6> DIGIT_LIMITS = {4, 2, 2, 2, 2, 2};
 
@@ -56,12 +66,12 @@ Text format_time_text(TimeValue v) {
   // The widest text, "9999年12月31日23时59分59秒", is 26 bytes.
   char buffer[40];
   char* out = buffer;
-  out = put_field(out, f.year, "年");
-  out = put_field(out, f.month, "月");
-  out = put_field(out, f.day, "日");
-  if (f.second != 0 || f.minute != 0 || f.hour != 0) out = put_field(out, f.hour, "时");
-  if (f.second != 0 || f.minute != 0) out = put_field(out, f.minute, "分");
-  if (f.second != 0) out = put_field(out, f.second, "秒");
+  out = put_field(out, f.year, YEAR);
+  out = put_field(out, f.month, MONTH);
+  out = put_field(out, f.day, DAY);
+  if (f.second != 0 || f.minute != 0 || f.hour != 0) out = put_field(out, f.hour, HOUR);
+  if (f.second != 0 || f.minute != 0) out = put_field(out, f.minute, MINUTE);
+  if (f.second != 0) out = put_field(out, f.second, SECOND);
   return text_from_bytes(TextView(buffer, static_cast<std::size_t>(out - buffer)));
 }
 
@@ -94,7 +104,7 @@ std::optional<TimeValue> parse_time_text(TextView text) {
     }
   }
   // After the second: the end, or 秒 and anything at all after it.
-  if (p < s.size() && s.substr(p, 2) != "秒") return std::nullopt;
+  if (p < s.size() && s.substr(p, 2) != SECOND) return std::nullopt;
   std::array<std::int32_t, 6> clamped = numbers;
   clamp_fields(clamped[0], clamped[1], clamped[2], clamped[3], clamped[4], clamped[5]);
   if (clamped != numbers) return std::nullopt;

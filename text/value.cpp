@@ -99,11 +99,19 @@ std::int32_t truncate_with_tolerance(double x) {
 }
 
 double round_to_places(double x, std::int32_t places) {
-  if (x == 0) return x;
+  // Zero, the infinities and NaN have no digits to round.
+  if (x == 0 || !std::isfinite(x)) return x;
   const bool negative = x < 0;
   const double magnitude = std::fabs(x);
-  const double scale = std::pow(10.0, static_cast<double>(places < 0 ? -places : places));
+  // |places| as a double: -INT32_MIN does not fit 32 bits.
+  const double scale = std::pow(10.0, std::fabs(static_cast<double>(places)));
   double q = places > 0 ? magnitude * scale : (places == 0 ? magnitude : magnitude / scale);
+  // Past the double range the scaled arithmetic would give NaN (inf / inf, 0 * inf).
+  // Left of the point beyond 10^308 every double rounds to zero, keeping its sign;
+  // right of it, a magnitude whose scaled form overflows has no digit left there to
+  // round (the scaled value would be a whole number), so the value stays.
+  if (std::isinf(scale) && places < 0) return negative ? -0.0 : 0.0;
+  if (std::isinf(q) && places > 0) return x;
   q += 0.000000000001;
   double r = std::trunc(q);
   if (q - r >= 0.5) r += 1;
@@ -114,7 +122,7 @@ double round_to_places(double x, std::int32_t places) {
 double divide_to_whole(double x, std::initializer_list<double> divisors) {
   double running = x;
   for (double divisor : divisors) {
-    if (divisor == 0) raise_runtime_error(0, "不能整除于零");
+    if (divisor == 0) raise_runtime_error(0, "\xB2\xBB\xC4\xDC\xD5\xFB\xB3\xFD\xD3\xDA\xC1\xE3");  // 不能整除于零
     running = std::trunc(running / divisor);
   }
   return running;

@@ -72,9 +72,10 @@ constexpr Date date_of_unix_day(std::int32_t unix_day) {
 
 // Day counted from 1970-01-01 of a date (year from -32800 on, month 1..12).
 constexpr std::int32_t unix_day_of_date(std::int32_t year, std::int32_t month, std::int32_t day) {
-  const bool january_or_february = month <= 2;
-  const std::uint32_t y = static_cast<std::uint32_t>(year) + YEAR_SHIFT - (january_or_february ? 1u : 0u);
-  const std::uint32_t m = static_cast<std::uint32_t>(january_or_february ? month + 12 : month);
+  // 1 for January and February (months 1..2 less 3 are negative), without a branch.
+  const std::uint32_t january_or_february = static_cast<std::uint32_t>(month - 3) >> 31;
+  const std::uint32_t y = static_cast<std::uint32_t>(year) + YEAR_SHIFT - january_or_february;
+  const std::uint32_t m = static_cast<std::uint32_t>(month) + 12 * january_or_february;
   const std::uint32_t d = static_cast<std::uint32_t>(day) - 1;
   const std::uint32_t century = y / 100;
   const std::uint32_t days_before_year = 1461 * y / 4 - century + century / 4;
@@ -98,10 +99,28 @@ constexpr std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi)
   return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// A whole-second count as a day (floor of seconds / 86400) and the seconds into
+// it, 0..86399. The count is first moved on by 2^34 whole days so that one
+// unsigned division does it, without the sign correction of a floor division:
+// exact for counts from -2^34 days (about 47 million years back) to 2^63 - 1
+// seconds, which holds every clamped time moved by any 32-bit amount of weeks.
+struct DaySplit {
+  std::int64_t day;
+  std::uint32_t time_of_day;
+};
+constexpr std::uint64_t SPLIT_SHIFT_DAYS = std::uint64_t{1} << 34;
+constexpr DaySplit split_days(std::int64_t seconds) {
+  const std::uint64_t shifted = static_cast<std::uint64_t>(seconds) + SPLIT_SHIFT_DAYS * SECONDS_PER_DAY;
+  return {static_cast<std::int64_t>(shifted / SECONDS_PER_DAY - SPLIT_SHIFT_DAYS),
+          static_cast<std::uint32_t>(shifted % SECONDS_PER_DAY)};
+}
+static_assert(split_days(-1).day == -1 && split_days(-1).time_of_day == 86399);
+static_assert(split_days(-86400).day == -1 && split_days(-86400).time_of_day == 0);
+static_assert(split_days(86399).day == 0 && split_days(86399).time_of_day == 86399);
+
 CalendarFields fields_of_seconds(std::int64_t seconds) {
-  const std::int64_t day = floor_div(seconds, SECONDS_PER_DAY);
-  // 0..86399, and the day count shifted to stay positive: 32-bit arithmetic from here.
-  const auto time_of_day = static_cast<std::uint32_t>(seconds - day * SECONDS_PER_DAY);
+  const auto [day, time_of_day] = split_days(seconds);
+  // The day count shifted to stay positive: 32-bit arithmetic from here.
   const Date date = date_of_unix_day(static_cast<std::int32_t>(day) + UNIX_DAY_OF_DAY_ZERO);
   CalendarFields f;
   f.year = date.year;
@@ -134,9 +153,11 @@ TimeValue clamp_time(TimeValue v) {
   return v;
 }
 
-std::int64_t to_whole_seconds(TimeValue v) {
-  // Far outside any time the program makes: pin so the conversion stays defined.
-  if (!(v > -1e12 && v < 1e12)) v = clamp_time(v);
+namespace {
+
+// to_whole_seconds for a finite v of magnitude below 1e12 days, where the day
+// count converts to an integer without overflow: every clamped value.
+std::int64_t whole_seconds_of_finite(TimeValue v) {
   // Whole day n (toward zero) and the time of day f >= 0, both exact in double.
   // Seconds of f rounded half away from zero: adding the largest double below 0.5
   // and truncating is exact for 0 <= s < 2^52 (adding 0.5 itself would take
@@ -146,6 +167,17 @@ std::int64_t to_whole_seconds(TimeValue v) {
   return n * SECONDS_PER_DAY + static_cast<std::int64_t>(f * 86400.0 + 0.49999999999999994);
 }
 
+// Whole seconds of clamp_time(v).
+std::int64_t clamped_seconds(TimeValue v) { return whole_seconds_of_finite(clamp_time(v)); }
+
+}  // namespace
+
+std::int64_t to_whole_seconds(TimeValue v) {
+  // Far outside any time the program makes: pin so the conversion stays defined.
+  if (!(v > -1e12 && v < 1e12)) v = clamp_time(v);
+  return whole_seconds_of_finite(v);
+}
+
 TimeValue from_whole_seconds(std::int64_t seconds) {
   const std::int64_t day = floor_div(seconds, SECONDS_PER_DAY);
   return compose(day, static_cast<std::int32_t>(seconds - day * SECONDS_PER_DAY));
@@ -153,15 +185,20 @@ TimeValue from_whole_seconds(std::int64_t seconds) {
 
 std::optional<CalendarFields> time_to_fields(TimeValue v) {
   if (!(v >= TIME_MIN && v <= TIME_MAX)) return std::nullopt;
-  return fields_of_seconds(to_whole_seconds(v));
+  return fields_of_seconds(whole_seconds_of_finite(v));
 }
 
 std::optional<TimeValue> fields_to_time(std::int32_t year, std::int32_t month, std::int32_t day,
                                         std::int32_t hour, std::int32_t minute, std::int32_t second) {
-  // Unsigned comparisons fold each "below 0 or above the limit" test into one.
-  const auto above = [](std::int32_t v, std::uint32_t limit) { return static_cast<std::uint32_t>(v) > limit; };
-  if (above(year, 9999) | above(month - 1, 11) | above(hour, 23) | above(minute, 59) | above(second, 59) ||
-      above(day - 1, static_cast<std::uint32_t>(month_length(year, month) - 1))) {
+  // Unsigned arithmetic folds each "below first or above last" test into one
+  // comparison (v - first wraps for v < first), without a signed overflow at the
+  // ends of the 32-bit range. Short-circuited: the day's test needs a valid month,
+  // and valid fields, the common case, take every branch the same way.
+  const auto outside = [](std::int32_t v, std::uint32_t first, std::uint32_t last) {
+    return static_cast<std::uint32_t>(v) - first > last - first;
+  };
+  if (outside(year, 0, 9999) || outside(month, 1, 12) || outside(hour, 0, 23) || outside(minute, 0, 59) ||
+      outside(second, 0, 59) || outside(day, 1, static_cast<std::uint32_t>(month_length(year, month)))) {
     return std::nullopt;
   }
   return compose(unix_day_of_date(year, month, day) - UNIX_DAY_OF_DAY_ZERO, hour * 3600 + minute * 60 + second);
@@ -183,13 +220,18 @@ double to_linear_days(TimeValue v) { return v >= 0 ? v : 2 * std::ceil(v) - v; }
 
 TimeValue from_linear_days(double linear) { return linear >= 0 ? linear : 2 * std::floor(linear) - linear; }
 
-std::int32_t year_of(TimeValue v) { return fields_of_seconds(to_whole_seconds(clamp_time(v))).year; }
+std::int32_t year_of(TimeValue v) { return fields_of_seconds(clamped_seconds(v)).year; }
+
+std::int64_t seconds_between(TimeValue t1, TimeValue t2) {
+  if (t1 == t2 || std::isnan(t1) || std::isnan(t2)) return 0;
+  return clamped_seconds(t1) - clamped_seconds(t2);
+}
 
 double time_difference(TimeValue t1, TimeValue t2, std::int32_t unit) {
   unit = clamp_code(unit);
   if (t1 == t2 || std::isnan(t1) || std::isnan(t2)) return 0.0;
-  const std::int64_t a_seconds = to_whole_seconds(clamp_time(t1));
-  const std::int64_t b_seconds = to_whole_seconds(clamp_time(t2));
+  const std::int64_t a_seconds = clamped_seconds(t1);
+  const std::int64_t b_seconds = clamped_seconds(t2);
   const std::int64_t diff = a_seconds - b_seconds;
   switch (unit) {
     case UNIT_YEAR:
@@ -225,12 +267,12 @@ double time_difference(TimeValue t1, TimeValue t2, std::int32_t unit) {
 TimeValue add_to_time(TimeValue t, std::int32_t unit, std::int32_t amount) {
   unit = clamp_code(unit);
   if (amount == 0) return t;
-  const std::int64_t start = to_whole_seconds(clamp_time(t));
+  const std::int64_t start = clamped_seconds(t);
   if (unit <= UNIT_MONTH) {
     // The date moves along the calendar; the time of day stays.
-    const std::int64_t day_number = floor_div(start, SECONDS_PER_DAY);
-    const auto time_of_day = static_cast<std::int32_t>(start - day_number * SECONDS_PER_DAY);
-    const Date f = date_of_unix_day(static_cast<std::int32_t>(day_number) + UNIX_DAY_OF_DAY_ZERO);
+    const DaySplit split = split_days(start);
+    const auto time_of_day = static_cast<std::int32_t>(split.time_of_day);
+    const Date f = date_of_unix_day(static_cast<std::int32_t>(split.day) + UNIX_DAY_OF_DAY_ZERO);
     std::int64_t year = f.year;
     std::int64_t month = f.month;
     if (unit == UNIT_YEAR) {
@@ -247,7 +289,9 @@ TimeValue add_to_time(TimeValue t, std::int32_t unit, std::int32_t amount) {
     return compose(unix_day_of_date(y, mo, d) - UNIX_DAY_OF_DAY_ZERO, time_of_day);
   }
   static constexpr std::int64_t UNIT_SECONDS[] = {7 * 86400, 86400, 3600, 60, 1};  // week .. second
-  return from_whole_seconds(start + std::int64_t{amount} * UNIT_SECONDS[unit - UNIT_WEEK]);
+  // At most 2^31 weeks (1.3e15 s) from a clamped time: within split_days' reach.
+  const DaySplit moved = split_days(start + std::int64_t{amount} * UNIT_SECONDS[unit - UNIT_WEEK]);
+  return compose(moved.day, static_cast<std::int32_t>(moved.time_of_day));
 }
 
 }  // namespace tc

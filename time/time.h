@@ -81,6 +81,11 @@ TimeValue from_linear_days(double linear);
 // Year of clamp_time(v).
 std::int32_t year_of(TimeValue v);
 
+// t1 - t2 in whole seconds, each clamped into the valid range and rounded to the
+// nearest second first: the exact count every unit but the calendar ones measures.
+// Equal inputs or a NaN give 0. At most 312413673600 in magnitude.
+std::int64_t seconds_between(TimeValue t1, TimeValue t2);
+
 // t1 - t2 in the given unit: calendar counts for years, quarters and months,
 // Sunday-started week boundaries for weeks, fractional days, and whole hours,
 // minutes and seconds truncated toward zero. Equal inputs or a NaN give 0.

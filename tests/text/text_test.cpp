@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "text/day_count.h"
 #include "text/runtime_error.h"
 #include "text/text.h"
 #include "text/time_text.h"
@@ -337,6 +338,97 @@ TEST(Numbers, RoundTruncateDivideAbs) {
   EXPECT_TEXT_EQ(value_to_text(divide_to_whole(-1, {86400})), "0");
   EXPECT_TRUE(std::signbit(abs_decimal(-0.0)));
   EXPECT_EQ(abs_decimal(-2.5), 2.5);
+}
+
+// Positions, counts and place counts at the ends of the 32-bit range follow the
+// same clamping rules as small ones: a start of INT32_MIN is the first byte.
+TEST(Int32Edges, PositionsAndCountsClamp) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  struct Find { const char* name; std::int32_t start; std::int32_t position; } finds[] = {
+      {"lowest start searches from the first byte", lowest, 2},
+      {"start one above the lowest", lowest + 1, 2},
+      {"highest start is past the end", highest, -1},
+  };
+  for (const Find& c : finds) EXPECT_EQ(text_find("abc", "b", c.start), c.position) << c.name;
+  EXPECT_EQ(text_find("abc", "", lowest), 1);
+  EXPECT_EQ(text_find("aBc", "b", lowest, true), 2);
+
+  struct Replace { const char* name; std::int32_t start; std::int32_t count; const char* result; } replaces[] = {
+      {"lowest start is the first byte", lowest, 1, "xbc"},
+      {"lowest start, highest count", lowest, highest, "x"},
+      {"lowest start, lowest count deletes nothing", lowest, lowest, "xabc"},
+      {"highest start appends", highest, highest, "abcx"},
+      {"highest count from the second byte", 2, highest, "ax"},
+  };
+  for (const Replace& c : replaces) EXPECT_TEXT_EQ(text_replace_at("abc", c.start, c.count, "x"), c.result) << c.name;
+
+  EXPECT_TEXT_EQ(text_left("abc", highest), "abc");
+  EXPECT_TEXT_EQ(text_left("abc", lowest), "");
+  EXPECT_TEXT_EQ(text_right("abc", highest), "abc");
+  EXPECT_TEXT_EQ(text_right("abc", lowest), "");
+  EXPECT_TEXT_LIST_EQ(text_split("a,b", ",", lowest), TextList{});
+  EXPECT_TEXT_LIST_EQ(text_split("a,b", ",", highest), (TextList{"a", "b"}));
+}
+
+// Rounding at any place count: far to the left of the point every finite value
+// rounds to a zero of its own sign; far to the right there is no digit left to
+// round and the value is kept. Never a NaN for a finite value.
+TEST(Int32Edges, RoundToAnyPlaces) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  struct Case { const char* name; double x; std::int32_t places; double r; } cases[] = {
+      {"lowest places, positive", 2.5, lowest, 0.0},
+      {"lowest places, negative", -2.5, lowest, -0.0},
+      {"lowest places, largest double", 1.7976931348623157e308, lowest, 0.0},
+      {"beyond the largest power of ten", 1.7976931348623157e308, -309, 0.0},
+      {"four hundred to the left", 123.0, -400, 0.0},
+      {"highest places keeps the value", 2.675, highest, 2.675},
+      {"highest places, negative", -0.1, highest, -0.1},
+      {"four hundred to the right", 1.5e-300, 400, 1.5e-300},
+      {"scaled value overflows", 1e300, 10, 1e300},
+      {"largest double at two places", 1.7976931348623157e308, 2, 1.7976931348623157e308},
+      // Found by the numbers fuzz target: an infinity scaled by an infinite power
+      // of ten became NaN. An infinity has no digits to round and stays.
+      {"minus infinity, lowest places", -INFINITY, lowest, -INFINITY},
+      {"infinity, highest places", INFINITY, highest, INFINITY},
+      {"infinity, four hundred to the left", INFINITY, -400, INFINITY},
+      {"minus infinity at two places", -INFINITY, 2, -INFINITY},
+  };
+  for (const Case& c : cases) {
+    const double r = round_to_places(c.x, c.places);
+    EXPECT_FALSE(std::isnan(r)) << c.name;
+    EXPECT_EQ(r, c.r) << c.name;
+    EXPECT_EQ(std::signbit(r), std::signbit(c.r)) << c.name;
+  }
+}
+
+// The interval's day figure is rounded on whole seconds: 432 s is 0.005 day.
+TEST(DayFigure, HalvesRoundAwayFromZeroAtAnySize) {
+  struct Case { const char* name; std::int64_t seconds; const char* text; } cases[] = {
+      {"2226-04-21 09:31 to 3661-10-26 05:19", 45300541680, "524311.83"},
+      {"1779-02-05 07:45:06 to 1890-06-09 23:13:54", 3513598128, "40666.65"},
+      {"the same backwards", -3513598128, "-40666.65"},
+      {"one half-step", 432, "0.01"},
+      {"just below a half-step", 431, "0"},
+      {"minus one half-step", -432, "-0.01"},
+      {"minus one second", -1, "0"},
+      {"a day and a half", 129600, "1.5"},
+      {"1 day 12:30:05", 131405, "1.52"},
+      {"three half-steps", 1296, "0.02"},
+      {"whole range", 312413673600, "3615899"},
+      {"whole range backwards", -312413673600, "-3615899"},
+      {"whole range less a half-step: a half", 312413673600 - 432, "3615899"},
+      {"whole range less a half-step and a second", 312413673600 - 433, "3615898.99"},
+      {"zero", 0, "0"},
+  };
+  for (const Case& c : cases) EXPECT_TEXT_EQ(value_to_text(seconds_to_day_hundredths(c.seconds)), c.text) << c.name;
+  EXPECT_TRUE(std::signbit(seconds_to_day_hundredths(-1)));
+  // Two times: clamped and taken to whole seconds first; equal times or a NaN are 0.
+  EXPECT_TEXT_EQ(value_to_text(day_count_to_hundredths(at(3661, 10, 26, 5, 19), at(2226, 4, 21, 9, 31))), "524311.83");
+  EXPECT_EQ(day_count_to_hundredths(3e6, 4e6), 0.0);
+  EXPECT_EQ(day_count_to_hundredths(std::numeric_limits<double>::quiet_NaN(), 0.0), 0.0);
+  EXPECT_TEXT_EQ(value_to_text(day_count_to_hundredths(TIME_MAX, -1e9)), "3615899");
 }
 
 TEST(RuntimeErrorDeathTest, ZeroDivisorEndsWithReport) {

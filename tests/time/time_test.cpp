@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,25 @@ TEST(FieldsToTime, ComposesValidDatesOnly) {
   }
 }
 
+// Found by the calendar fuzz target: the lowest 32-bit month or day was moved down
+// by one before the range test, a signed overflow.
+TEST(FieldsToTime, RefusesFieldsAtTheEndsOfThe32BitRange) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  struct Case { const char* name; std::int32_t f[6]; } cases[] = {
+      {"lowest month", {2021, lowest, 1, 0, 0, 0}},   {"lowest day", {2021, 1, lowest, 0, 0, 0}},
+      {"highest month", {2021, highest, 1, 0, 0, 0}}, {"highest day", {2021, 1, highest, 0, 0, 0}},
+      {"lowest year", {lowest, 1, 1, 0, 0, 0}},       {"highest second", {2021, 1, 1, 0, 0, highest}},
+      {"every field lowest", {lowest, lowest, lowest, lowest, lowest, lowest}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fields_to_time(c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]), std::nullopt) << c.name;
+    std::int32_t f[6] = {c.f[0], c.f[1], c.f[2], c.f[3], c.f[4], c.f[5]};
+    clamp_fields(f[0], f[1], f[2], f[3], f[4], f[5]);
+    EXPECT_TRUE(fields_to_time(f[0], f[1], f[2], f[3], f[4], f[5])) << c.name << " after the clamp";
+  }
+}
+
 TEST(ToWholeSeconds, RoundsHalvesAwayFromZero) {
   struct Case { const char* name; double value; std::int64_t seconds; } cases[] = {
       {"half a second", HALF_SECOND, 1},
@@ -168,6 +188,20 @@ TEST(TimeDifference, EdgeInputs) {
       {"code 9 is seconds", 9, 31536000},  {"code 100 is seconds", 100, 31536000},
   };
   for (const Code& c : codes) EXPECT_EQ(time_difference(at(2022, 1, 1), at(2021, 1, 1), c.unit), c.result) << c.name;
+}
+
+TEST(SecondsBetween, ExactAfterClampingAndRounding) {
+  struct Case { const char* name; double t1, t2; std::int64_t seconds; } cases[] = {
+      {"whole range", TIME_MAX, TIME_MIN, 312413673600},
+      {"whole range backwards", TIME_MIN, TIME_MAX, -312413673600},
+      {"both above the range", 3e6, 2958465.5, 0},
+      {"clamped ends", 1e300, -1e300, 312413673600},
+      {"equal", 44197.5, 44197.5, 0},
+      {"not a number", std::nan(""), 0, 0},
+      {"rounded to the second", at(2021, 1, 1, 0, 0, 1) + 0.4 / 86400, at(2021, 1, 1), 1},
+      {"across day zero", 0.25, -1.25, 86400},  // 1899-12-30 06:00 - 1899-12-29 06:00
+  };
+  for (const Case& c : cases) EXPECT_EQ(seconds_between(c.t1, c.t2), c.seconds) << c.name;
 }
 
 TEST(TimeDifference, ExactWhereFloatingPointWasNot) {
