@@ -6,21 +6,16 @@
 //
 // Real time passes here, so two rules keep the timer's ticks away from the moments
 // a script looks at:
-// - The clock reads the script's time plus the real time since it was set (or
-//   since the window started), rounded to the nearest second. A countdown tick
-//   comes about a whole period after that base, so it reads whole seconds with
-//   half a second of margin either side.
+// - The clock is the script's time plus the real time since (real_time_clock.h).
 // - "wait" that would end within 150 ms before a tick waits for that tick too,
 //   and "clock" while the timer runs first lets the next tick pass, so that the
 //   new time counts from a tick, as it does on the scripted window.
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "app/app.h"
+#include "programs/real_time_clock.h"
 #include "window/qt/qt_binding.h"
 #include "window/scripted/script_runner.h"
 
@@ -30,41 +25,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace tc {
 namespace {
-
-std::int64_t monotonic_ms() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
-}
-
-// The script's time plus the real time since the base, rounded to whole seconds.
-class RealTimeScriptClock final : public ClockSource {
- public:
-  void set(std::int64_t whole_seconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    start_ = whole_seconds;
-    base_ms_ = monotonic_ms();
-  }
-  void rebase() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    base_ms_ = monotonic_ms();
-  }
-  std::optional<ClockReading> read() const override {
-    std::int64_t seconds;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      seconds = start_ + (monotonic_ms() - base_ms_ + 500) / 1000;
-    }
-    const std::optional<CalendarFields> f = time_to_fields(from_whole_seconds(seconds));
-    if (!f) return std::nullopt;
-    return ClockReading{f->year, f->month, f->day, f->hour, f->minute, f->second, 0};
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::int64_t start_ = 0;
-  std::int64_t base_ms_ = 0;
-};
 
 constexpr int TICK_MARGIN_MS = 150;
 constexpr int TICK_TIMEOUT_MS = 3000;

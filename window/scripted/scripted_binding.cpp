@@ -80,23 +80,9 @@ void ScriptedBinding::show_error_box(TextView, TextView text) {
   std::fflush(stdout);
 }
 
-void ScriptedBinding::post(std::function<void()> call) {
-  std::lock_guard<std::mutex> lock(posted_mutex_);
-  posted_.push_back(std::move(call));
-}
+void ScriptedBinding::post(std::function<void()> call) { posted_.push(std::move(call)); }
 
-void ScriptedBinding::pump() {
-  for (;;) {
-    std::function<void()> call;
-    {
-      std::lock_guard<std::mutex> lock(posted_mutex_);
-      if (posted_.empty()) return;
-      call = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    call();
-  }
-}
+void ScriptedBinding::pump() { posted_.run_all(); }
 
 void ScriptedBinding::end_process(int exit_code) {
   if (on_end) on_end(exit_code);

@@ -3,14 +3,13 @@
 // run when the driver pumps them. Worker threads post from any thread.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "window/binding.h"
+#include "window/posted_calls.h"
 
 namespace tc {
 
@@ -69,8 +68,7 @@ class ScriptedBinding final : public Binding {
 
  private:
   std::vector<Control> controls_;
-  std::mutex posted_mutex_;
-  std::deque<std::function<void()>> posted_;
+  PostedCalls posted_;
   std::uint32_t tick_ = 10'000'000;  // like an uptime: far from the gate's zero start
   std::int32_t timer_period_ = 0;
   std::uint32_t timer_due_ = 0;
