@@ -1,9 +1,9 @@
 // An independent reading of the store file's rules for the store fuzz target,
 // written from the rules rather than from the store: lines cut by a plain scan,
-// UTF-8 checked against the table of well-formed byte sequences, UTF-8 and UTF-16
-// made by hand from code points, and code page 936 reached through converters of
-// its own (glibc's iconv, the same tables the program uses on Linux, opened here).
-// Nothing here calls the store.
+// UTF-8 read against the table of well-formed byte sequences, and code page 936,
+// UTF-8 and UTF-16 made from code points by converters of its own (glibc's iconv,
+// the same tables the program uses on Linux, opened here). Nothing here calls the
+// store.
 //
 // The rules: a file that starts with EF BB BF is UTF-8, with FF FE UTF-16
 // little-endian, with FE FF UTF-16 big-endian, anything else code page 936 taken
@@ -127,37 +127,7 @@ inline std::optional<std::u32string> code_points_of(std::string_view cp936) {
   return cps;
 }
 
-// ---- the Unicode forms by hand ----
-
-inline std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-inline std::string utf16_unit(unsigned unit, bool big) {
-  const auto hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
-  return big ? std::string{hi, lo} : std::string{lo, hi};
-}
-
-inline std::string utf16_of(char32_t c, bool big) {
-  if (c < 0x10000) return utf16_unit(c, big);
-  return utf16_unit(0xD800 + ((c - 0x10000) >> 10), big) + utf16_unit(0xDC00 + ((c - 0x10000) & 0x3FF), big);
-}
+// ---- the Unicode forms ----
 
 inline std::string mark_of(Form form) {
   switch (form) {
@@ -174,9 +144,11 @@ inline std::optional<std::string> encode(Form form, std::string_view cp936) {
   if (form == Form::Cp936) return std::string(cp936);
   const std::optional<std::u32string> cps = code_points_of(cp936);
   if (!cps) return std::nullopt;
-  std::string out;
-  for (const char32_t c : *cps) out += form == Form::Utf8 ? utf8_of(c) : utf16_of(c, form == Form::Utf16Be);
-  return out;
+  static thread_local const Iconv to_utf8("UTF-8", "UTF-32LE");
+  static thread_local const Iconv to_utf16le("UTF-16LE", "UTF-32LE");
+  static thread_local const Iconv to_utf16be("UTF-16BE", "UTF-32LE");
+  const Iconv& to = form == Form::Utf8 ? to_utf8 : form == Form::Utf16Le ? to_utf16le : to_utf16be;
+  return to(utf32le(*cps));
 }
 
 // ---- reading a file ----

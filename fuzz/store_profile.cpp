@@ -3,8 +3,9 @@
 // - the lookup and the listing give what the rules give;
 // - the update gives the rules' image, or is refused where they refuse it;
 // - after an update the written value reads back under the same name, every
-//   other line is kept byte for byte, every other key reads as before, and the
-//   file keeps its encoding and byte-order mark;
+//   other line is kept byte for byte, every other key reads as before, the file
+//   keeps its encoding and byte-order mark, and the same update again changes
+//   nothing;
 // - a code page 936 image saved by an editor as UTF-8 or UTF-16 with its mark
 //   reads, lists and updates as the cp936 one does, the update in that encoding.
 // The image is the bytes left after the arguments; with the form byte it is also
@@ -114,6 +115,10 @@ std::optional<std::string> check_image(std::string_view image, std::string_view 
   FUZZ_CHECK(other_lines_kept(before, after), "%s=%s: %s became %s", hex(name).c_str(), hex(value).c_str(),
              hex(image).c_str(), hex(*updated).c_str());
   other_keys_read_as_before(before, after, section, name);
+  // Saved again, the name keeps its one line and the file does not change.
+  const std::optional<std::string> again = tc::profile_update(*updated, section, name, value);
+  FUZZ_CHECK(again == updated, "[%s] %s=%s saved twice into %s: %s, then %s", hex(section).c_str(), hex(name).c_str(),
+             hex(value).c_str(), hex(image).c_str(), hex(*updated).c_str(), show(again).c_str());
   FUZZ_CHECK(listed(*updated) == tc_ref::listing(after), "listing of %s: %s, the rules give %s",
              hex(*updated).c_str(), show(listed(*updated)).c_str(), show(tc_ref::listing(after)).c_str());
   return updated;
