@@ -106,6 +106,14 @@ bool ends_in_half_character(std::string_view s) {
   return i > s.size();
 }
 
+// Whether the file is UTF-16 of an odd length: its last byte is half a unit (and
+// belongs to the last line). Text added after that byte would be read one byte out
+// of step, as other characters than those written, so nothing is added there.
+bool ends_in_half_unit(const StoreLines& doc, std::size_t size) {
+  const bool utf16 = doc.encoding == FileEncoding::Utf16Le || doc.encoding == FileEncoding::Utf16Be;
+  return utf16 && (size - doc.mark) % 2 != 0;
+}
+
 }  // namespace
 
 std::optional<std::string> profile_lookup(std::string_view contents, std::string_view section,
@@ -164,6 +172,7 @@ std::optional<std::string> profile_update(std::string_view contents, std::string
   out.reserve(contents.size() + new_line->size() + section.size() * 4 + 8);
 
   if (!span) {
+    if (ends_in_half_unit(doc, contents.size())) return std::nullopt;
     std::string header = "[";
     header.append(section).append("]\r\n");
     const std::optional<std::string> new_header = encode(header);
@@ -192,6 +201,7 @@ std::optional<std::string> profile_update(std::string_view contents, std::string
     if (key_of(doc.lines[i])) after = i;
   }
   const StoreLine& anchor = doc.lines[after];
+  if (anchor.next == contents.size() && ends_in_half_unit(doc, contents.size())) return std::nullopt;
   out.append(contents.substr(0, anchor.next));
   if (anchor.next == anchor.end) out += *line_end;  // the anchor line had no line end
   out += *new_line;

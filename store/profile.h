@@ -32,7 +32,9 @@ bool profile_value_writable(std::string_view value);
 // own line, a new key after the section's last key line, a missing section appended;
 // new text in the file's encoding, lines ended by CR LF. A value that would lose
 // blanks or quotes when read is written between double quotes. nullopt when a name
-// or the value is not writable, or has no exact form in the file's encoding.
+// or the value is not writable, or has no exact form in the file's encoding, or
+// when the new text would follow the odd last byte of a UTF-16 file (it would be
+// read out of step).
 std::optional<std::string> profile_update(std::string_view contents, std::string_view section,
                                           std::string_view key, std::string_view value);
 

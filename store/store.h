@@ -12,8 +12,8 @@
 
 namespace tc {
 
-inline constexpr char STORE_SECTION[] = "倒计时";
-inline constexpr char DEFAULT_TARGET_NAME[] = "目标时间";
+inline constexpr char STORE_SECTION[] = "\xB5\xB9\xBC\xC6\xCA\xB1";       // 倒计时
+inline constexpr char DEFAULT_TARGET_NAME[] = "\xC4\xBF\xB1\xEA\xCA\xB1\xBC\xE4";  // 目标时间
 inline constexpr std::int32_t VALUE_BUFFER_SIZE = 10240;  // a value read is cut to 10239 bytes
 // How long a write waits for another running copy's write to the same store to
 // finish before it fails, in milliseconds. A write holds its turn for one

@@ -9,6 +9,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The folder id defined here rather than taken from libuuid, whose one object
+// file of every id would add about 130 KB to the program.
+#include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
@@ -25,7 +28,13 @@ bool directory_writable(const std::filesystem::path& directory) {
   std::wstring probe = directory.native();
   if (probe.empty()) return false;
   if (probe.back() != L'\\' && probe.back() != L'/') probe += L'\\';
-  probe += L".djs_cfg.probe." + std::to_wstring(GetCurrentProcessId());
+  probe += L".djs_cfg.probe.";
+  // The process id in decimal, by hand: std::to_wstring would link the wide
+  // printf (about 20 KB) into the program for this one number.
+  wchar_t digits[16];
+  int n = 0;
+  for (DWORD id = GetCurrentProcessId(); n == 0 || id != 0; id /= 10) digits[n++] = static_cast<wchar_t>(L'0' + id % 10);
+  while (n > 0) probe += digits[--n];
   const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
                                   nullptr);
@@ -63,9 +72,16 @@ std::filesystem::path per_user_store_directory() {
 }
 
 bool make_store_directory(const std::filesystem::path& directory) {
-  std::error_code ec;
-  std::filesystem::create_directories(directory, ec);
-  return std::filesystem::is_directory(directory, ec);
+  // The shell's own call makes every missing parent too; std::filesystem's would
+  // link its file copying, streams and locales into the program (about 400 KB).
+  // It wants a full path with backslashes: the folder's, as the system resolves it.
+  const DWORD n = GetFullPathNameW(directory.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return false;
+  std::wstring full(n, L'\0');
+  full.resize(GetFullPathNameW(directory.c_str(), n, full.data(), nullptr));
+  SHCreateDirectoryExW(nullptr, full.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace tc

@@ -115,6 +115,32 @@ TEST_F(StoreTest, BrokenLinesOfAnEditorEncodingAreKept) {
   EXPECT_EQ(contents(), "\xFF\xFE" + utf16(u"[倒计时]\r\na=1\r\n", false) + "x");
 }
 
+// A UTF-16 file of an odd length ends in half a unit, which belongs to its last
+// line. Text added after that byte would be read one byte out of step, as other
+// characters than those written, so a write that would add text there is refused
+// and the file kept as it is; text that goes before the last line is written as
+// usual (above).
+TEST(ProfileUpdate, NothingIsAddedAfterHalfAUnitOfUtf16) {
+  struct Case { const char* name; std::string before; } cases[] = {
+      {"section missing", "\xFF\xFE" + utf16(u"[t]\r\nx=1\r\n", false) + "x"},
+      {"section missing, big-endian", "\xFE\xFF" + utf16(u"[t]\r\nx=1\r\n", true) + "x"},
+      {"the section's last key line holds the odd byte", "\xFF\xFE" + utf16(u"[s]\r\nx=1", false) + "x"},
+      {"the header holds the odd byte", "\xFF\xFE" + utf16(u"[s]", false) + "x"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> got = profile_update(c.before, "s", "k", "v");
+    EXPECT_EQ(got, std::nullopt) << c.name << ": " << readable(got.value_or(""));
+  }
+}
+
+TEST_F(StoreTest, AUtf16StoreEndingInHalfAUnitGetsNoTextAfterIt) {
+  const std::string before = "\xFF\xFE" + utf16(u"[倒计时]\r\n目标时间=2021年10月1日", false) + "x";
+  write(before);
+  EXPECT_FALSE(store_write_value(path, STORE_SECTION, "考试", "2022年1月1日"));
+  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
 // A name or value without a Unicode form cannot go into a UTF-8 or UTF-16 store.
 TEST_F(StoreTest, TextsWithoutAUnicodeFormAreRefusedByEditorEncodings) {
   for (const Encoding& e : encodings) {

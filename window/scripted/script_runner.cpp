@@ -1,9 +1,6 @@
 // Parsing and running scripts; the window-specific half is the ScriptWindow.
 #include "window/scripted/script_runner.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,7 +8,9 @@
 #include <vector>
 
 #include "window/cp936.h"
+#include "window/scripted/script_copies.h"
 #include "window/scripted/script_store.h"
+#include "window/scripted/temp_dir.h"
 
 namespace tc {
 namespace {
@@ -110,7 +109,7 @@ class Runner {
   std::filesystem::path script_dir_;
   int line_ = 0;
   bool ended_ = false;
-  std::vector<pid_t> copies_;  // other copies of this driver, started by spawn
+  std::vector<DriverCopyPtr> copies_;  // other copies of this driver, started by spawn
 
   std::filesystem::path store() const { return run_dir_ / "djs_cfg.ini"; }
 
@@ -290,30 +289,18 @@ class Runner {
   // Another copy of this driver on a script beside this one, with the same run
   // directory, running at the same time as this one.
   void spawn(const std::string& script) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) throw ScriptError{"cannot find this driver's own program"};
-    const std::string path = (script_dir_ / script).string();
-    const std::string exe = self.string();
-    const std::string dir = run_dir_.string();
     std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid < 0) throw ScriptError{"cannot start another copy"};
-    if (pid == 0) {
-      const char* args[] = {exe.c_str(), "--run-dir", dir.c_str(), path.c_str(), nullptr};
-      ::execv(exe.c_str(), const_cast<char* const*>(args));
-      std::_Exit(127);
-    }
-    copies_.push_back(pid);
+    DriverCopyPtr copy = start_driver_copy(run_dir_, script_dir_ / script);
+    if (!copy) throw ScriptError{"cannot start another copy"};
+    copies_.push_back(std::move(copy));
   }
 
   // Waits for every spawned copy; false (reported) when one did not run to its end.
   bool join_copies() {
     bool ok = true;
-    for (const pid_t pid : copies_) {
-      int status = 0;
-      const bool ran = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      if (!ran) ok = fail("join", "the other copy ran to its end", "it did not (status " + std::to_string(status) + ")");
+    for (const DriverCopyPtr& copy : copies_) {
+      const CopyEnd end = wait_for_copy(*copy);
+      if (!end.ran_to_end) ok = fail("join", "the other copy ran to its end", "it did not (status " + std::to_string(end.status) + ")");
     }
     copies_.clear();
     return ok;
@@ -460,9 +447,9 @@ int script_program_main(int argc, char** argv, const char* program,
     return 2;
   }
   if (run_dir.empty()) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "time-calculator-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return 2;
-    run_dir = tmpl;
+    const std::optional<std::filesystem::path> dir = make_temp_directory();
+    if (!dir) return 2;
+    run_dir = *dir;
     own_dir = true;
   }
   int code = 2;

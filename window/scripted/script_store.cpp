@@ -3,9 +3,6 @@
 // bytes; code page 936 goes through window/cp936.h.
 #include "window/scripted/script_store.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -213,23 +210,6 @@ void append_lines(const fs::path& path, const std::string& word, std::int64_t co
   std::ofstream f(path, std::ios::binary | std::ios::app);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw ScriptError{"cannot append to the store file"};
-}
-
-std::string mode_text(const fs::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "(no file)";
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-  return buf;
-}
-
-void set_mode(const fs::path& path, const std::string& octal) {
-  if (octal.empty() || octal.size() > 4 || octal.find_first_not_of("01234567") != std::string::npos) {
-    throw ScriptError{"not an octal mode: " + octal};
-  }
-  if (::chmod(path.c_str(), static_cast<mode_t>(std::stoul(octal, nullptr, 8))) != 0) {
-    throw ScriptError{"cannot change the store file's mode"};
-  }
 }
 
 void make_link(const fs::path& store, const std::string& target) {

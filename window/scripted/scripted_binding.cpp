@@ -81,23 +81,9 @@ void ScriptedBinding::show_error_box(TextView, TextView text) {
   std::fflush(stdout);
 }
 
-void ScriptedBinding::post(std::function<void()> call) {
-  std::lock_guard<std::mutex> lock(posted_mutex_);
-  posted_.push_back(std::move(call));
-}
+void ScriptedBinding::post(std::function<void()> call) { posted_.push(std::move(call)); }
 
-void ScriptedBinding::pump() {
-  for (;;) {
-    std::function<void()> call;
-    {
-      std::lock_guard<std::mutex> lock(posted_mutex_);
-      if (posted_.empty()) return;
-      call = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    call();
-  }
-}
+void ScriptedBinding::pump() { posted_.run_all(); }
 
 ControlIndex ScriptedBinding::dropped() const {
   for (std::size_t i = 0; i < controls_.size(); ++i) {

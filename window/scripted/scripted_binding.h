@@ -4,14 +4,13 @@
 // thread.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "window/binding.h"
+#include "window/posted_calls.h"
 #include "window/scripted/script_time.h"
 
 namespace tc {
@@ -83,8 +82,7 @@ class ScriptedBinding final : public Binding {
 
  private:
   std::vector<Control> controls_;
-  std::mutex posted_mutex_;
-  std::deque<std::function<void()>> posted_;
+  PostedCalls posted_;
   ScriptTime time_;
   ControlIndex focus_ = NO_CONTROL;
   bool shown_ = false;
