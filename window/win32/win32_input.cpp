@@ -1,5 +1,7 @@
 #include "window/win32/win32_input.h"
 
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "window/win32/win32_text.h"
@@ -80,9 +82,21 @@ void move_to(POINT p) {
 }
 
 void click_screen(POINT p) {
+  // Two clicks at one place within the double-click time are a double click (a
+  // combo box's arrow opens and closes its list). The script drivers run on the
+  // script's time, so little real time may pass between two of the user's
+  // clicks: the second waits out the rest of that time, as a user's would.
+  static POINT last{-1, -1};
+  static DWORD last_at = 0;
+  const DWORD since = GetTickCount() - last_at;
+  const bool same_place = std::abs(p.x - last.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                    std::abs(p.y - last.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  if (same_place && since <= GetDoubleClickTime()) Sleep(GetDoubleClickTime() - since + 1);
   INPUT in[3] = {mouse_input(p, MOUSEEVENTF_MOVE), mouse_input(p, MOUSEEVENTF_LEFTDOWN),
                  mouse_input(p, MOUSEEVENTF_LEFTUP)};
   SendInput(3, in, sizeof(INPUT));
+  last = p;
+  last_at = GetTickCount();
 }
 
 POINT centre_on_screen(HWND hwnd, RECT client_rect) {
@@ -100,6 +114,18 @@ bool pump_until(Win32Binding& w, F ready, int limit_ms) {
     if (run_one(w) == Ran::Nothing) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
   return true;
+}
+
+// Whether a combo box's list or a picker's calendar of the window is open.
+bool something_open(const Win32Binding& w) {
+  const auto defs = window_definition();
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const HWND h = w.handle(static_cast<ControlIndex>(i));
+    if (h == nullptr) continue;
+    if (defs[i].kind == ControlKind::ComboBox && win32::combo_dropped(h)) return true;
+    if (defs[i].kind == ControlKind::DatePicker && win32::calendar_open(h)) return true;
+  }
+  return false;
 }
 
 std::wstring window_text(HWND h) {
@@ -174,7 +200,13 @@ void type(Binding& b, ControlIndex control, const std::string& utf8) {
   }
   if (text.empty()) press(in, VK_DELETE, 0);
   for (const wchar_t c : text) {
-    const SHORT scan = c < 0x80 && c >= 0x20 ? VkKeyScanW(c) : -1;
+    if (c < 0x20 || c == 0x7F) {
+      if (const std::optional<KeyArgs> k = control_character_key(static_cast<unsigned char>(c))) {
+        press(in, static_cast<WORD>(k->key), k->modifiers);
+      }
+      continue;
+    }
+    const SHORT scan = c < 0x80 ? VkKeyScanW(c) : -1;
     if (scan != -1 && (scan & 0x600) == 0) {
       press(in, static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0 ? MOD_SHIFT : 0);
     } else {
@@ -188,7 +220,9 @@ void type(Binding& b, ControlIndex control, const std::string& utf8) {
 
 void key(Binding& b, ControlIndex focus, std::int32_t vk, std::int32_t modifiers, bool extended) {
   Win32Binding& w = binding_of(b);
-  if (const HWND h = w.handle(focus)) SetFocus(h);
+  // With a list or calendar open the key goes there, where the focus already is:
+  // moving the focus would close it.
+  if (const HWND h = w.handle(focus); h != nullptr && !something_open(w)) SetFocus(h);
   pump(b);
   std::vector<INPUT> in;
   press(in, static_cast<WORD>(vk), modifiers, extended);
@@ -206,6 +240,19 @@ bool open_list(Binding& b, ControlIndex combo) {
   click_screen(centre_on_screen(h, info.rcButton));
   return pump_until(w, [&] { return w.handle(combo) == nullptr || win32::combo_dropped(h); }, 1000) &&
          w.handle(combo) != nullptr;
+}
+
+bool open_calendar(Binding& b, ControlIndex picker) {
+  Win32Binding& w = binding_of(b);
+  const HWND h = w.handle(picker);
+  if (h == nullptr) return false;
+  RECT r;
+  GetClientRect(h, &r);
+  // The drop-down button at the picker's right end.
+  r.left = r.right - 16;
+  click_screen(centre_on_screen(h, r));
+  return pump_until(w, [&] { return w.handle(picker) == nullptr || win32::calendar_open(h); }, 1000) &&
+         w.handle(picker) != nullptr;
 }
 
 bool choose(Binding& b, ControlIndex combo, int index) {
@@ -315,27 +362,5 @@ ControlIndex focused(Binding& b) {
 }
 
 int timer_period(Binding& b) { return binding_of(b).timer_period(); }
-
-int timer_remaining(Binding& b) {
-  const Win32Binding& w = binding_of(b);
-  const int period = w.timer_period();
-  if (period <= 0) return -1;
-  const auto since = static_cast<int>(GetTickCount() - w.timer_started());
-  return period - since % period;
-}
-
-bool wait_for_tick(Binding& b, int timeout_ms) {
-  Win32Binding& w = binding_of(b);
-  const std::uint32_t ticks = w.timer_ticks();
-  return pump_until(w, [&] { return w.timer_ticks() != ticks || w.window() == nullptr; }, timeout_ms);
-}
-
-int timer_ticks(Binding& b) { return static_cast<int>(binding_of(b).timer_ticks()); }
-
-int ms_since_tick(Binding& b) { return static_cast<int>(GetTickCount() - binding_of(b).last_tick_at()); }
-
-void use_tick_source(Binding& b, std::function<std::uint32_t()> source) {
-  binding_of(b).set_tick_source(std::move(source));
-}
 
 }  // namespace tc::win32_input
