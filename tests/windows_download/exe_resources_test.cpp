@@ -146,6 +146,17 @@ TEST(ExeResources, ManifestAsksForCommonControls6) {
   EXPECT_TRUE(found) << "no dependency on the common controls";
 }
 
+TEST(ExeResources, ManifestNamesTheProgramWithItsVersion) {
+  const ActivationContext ctx(exe_under_test());
+  ASSERT_NE(ctx.handle, INVALID_HANDLE_VALUE) << "no manifest the system accepts, error " << GetLastError();
+  const std::vector<std::wstring> assemblies = ctx.assemblies();
+  ASSERT_FALSE(assemblies.empty());
+  // The program's own assembly comes first.
+  EXPECT_EQ(assemblies.front().rfind(L"TimeCalculator,", 0), 0u) << assemblies.front();
+  EXPECT_NE(assemblies.front().find(L"version=\"" + wide(TC_TEST_VERSION_FOUR) + L"\""), std::wstring::npos)
+      << assemblies.front();
+}
+
 TEST(ExeResources, ManifestDeclaresPerMonitorDpiAwareness) {
   const ActivationContext ctx(exe_under_test());
   ASSERT_NE(ctx.handle, INVALID_HANDLE_VALUE) << "no manifest the system accepts, error " << GetLastError();
