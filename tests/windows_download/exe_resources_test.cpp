@@ -14,16 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/win32_system.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring environment(const wchar_t* name) {
-  std::wstring value(32768, L'\0');
-  const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  value.resize(n < value.size() ? n : 0);
-  return value;
-}
+using tc::test::environment;
+using tc::test::VersionInfo;
 
 fs::path exe_under_test() {
   const std::wstring given = environment(L"TC_EXE_UNDER_TEST");
@@ -37,33 +35,10 @@ std::wstring wide(const char* ascii) { return std::wstring(ascii, ascii + std::c
 
 // --- the version resource ------------------------------------------------------
 
-struct VersionInfo {
-  std::vector<unsigned char> bytes;
-
-  explicit VersionInfo(const fs::path& exe) {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
-    bytes.resize(size);
-    if (size == 0 || !GetFileVersionInfoW(exe.c_str(), 0, size, bytes.data())) bytes.clear();
-  }
-  // A text of the Chinese (PRC), Unicode block; "(none)" when it is missing.
-  std::wstring text(const wchar_t* name) {
-    void* value = nullptr;
-    UINT length = 0;
-    const std::wstring query = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
-    if (!VerQueryValueW(bytes.data(), query.c_str(), &value, &length) || length == 0) return L"(none)";
-    return std::wstring(static_cast<const wchar_t*>(value), length - 1);  // length counts the final zero
-  }
-};
-
 TEST(ExeResources, VersionNumbersAreTheProjectVersion) {
-  VersionInfo info(exe_under_test());
-  ASSERT_FALSE(info.bytes.empty()) << "no version resource in " << exe_under_test();
-  void* value = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(info.bytes.data(), L"\\", &value, &length));
-  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
-  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  const VersionInfo info(exe_under_test());
+  const VS_FIXEDFILEINFO* fixed = info.fixed();
+  ASSERT_NE(fixed, nullptr) << "no version resource in " << exe_under_test();
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), TC_TEST_VERSION_MAJOR);
   EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), TC_TEST_VERSION_MINOR);
@@ -73,7 +48,7 @@ TEST(ExeResources, VersionNumbersAreTheProjectVersion) {
 }
 
 TEST(ExeResources, VersionTextsNameTheProgramItsVersionAndFile) {
-  VersionInfo info(exe_under_test());
+  const VersionInfo info(exe_under_test());
   ASSERT_FALSE(info.bytes.empty()) << "no version resource in " << exe_under_test();
   // The shell shows FileDescription as the running program's name.
   EXPECT_EQ(info.text(L"ProductName"), L"\u65F6\u95F4\u8BA1\u7B97\u5668");      // 时间计算器
