@@ -87,8 +87,9 @@ else
 fi
 home=$work/home
 mkdir -p "$home" "$work/tools"
+# The tools where the Wine user may read them (a clone in /root is closed to nobody).
 cp "$build/tests/windows_download/save_with_enter.exe" "$build/tests/windows_download/exe_resources_tests.exe" \
-  "$work/tools/"
+  "$here/../win32/make_prefix.sh" "$here/../win32/on_virtual_display.sh" "$work/tools/"
 chown -R "$owner" "$home"
 prefix=$home/prefix
 # A program run as the Wine user with a fresh environment of the prefix's own.
@@ -104,7 +105,7 @@ windows_path() {
 }
 
 step "a prefix of its own, for $user"
-as_wine_user "$here/../win32/make_prefix.sh" wine "$prefix" 96 >/dev/null || fail "no Wine prefix"
+as_wine_user "$work/tools/make_prefix.sh" wine "$prefix" 96 >/dev/null || fail "no Wine prefix"
 appdata=$prefix/drive_c/users/$user/AppData/Roaming
 [ -d "$appdata" ] || fail "the prefix has no $appdata"
 per_user=$appdata/时间计算器
@@ -128,7 +129,7 @@ show() { echo "$1: $(iconv -f CP936 -t UTF-8 "$2" | tr -d '\r' | tr '\n' ' ')"; 
 save() {
   local folder=$1 name=$2 program
   program=$(windows_path "$folder/time-calculator.exe")
-  as_wine_user "$here/../win32/on_virtual_display.sh" wine "$work/tools/save_with_enter.exe" "$program" "$name" ||
+  as_wine_user "$work/tools/on_virtual_display.sh" wine "$work/tools/save_with_enter.exe" "$program" "$name" ||
     fail "$name: the save under Wine"
 }
 
