@@ -27,10 +27,10 @@ def text_for_windows(data: bytes) -> bytes:
     return BOM + "\r\n".join(lines).encode("utf-8")
 
 
-def entry(spec: str) -> tuple:
-    name, sep, path = spec.partition("=")
+def entry(arg: str) -> tuple:
+    name, sep, path = arg.partition("=")
     if not sep or not name or not path:
-        raise argparse.ArgumentTypeError(f"not NAME=PATH: {spec}")
+        raise argparse.ArgumentTypeError(f"not NAME=PATH: {arg}")
     return name, path
 
 
