@@ -111,11 +111,13 @@ std::int32_t modifier_state(const QKeyEvent& e) {
 // rather than clipping the text.
 // The font is set only when its size changes: setting it again relays out and
 // repaints the label.
+// A text that fits at the label's own size (nearly every one: the countdown's
+// clock every second) costs one measurement in the label's cached metrics.
 void fit_to_width(QLabel* l, const ControlDefinition& d) {
   if (d.wraps || d.font_height == 0) return;
-  QFont f = l->font();
-  f.setPixelSize(d.font_height);
   const int room = l->width() - 2 * l->frameWidth() - 2;
+  if (l->font().pixelSize() == d.font_height && l->fontMetrics().horizontalAdvance(l->text()) <= room) return;
+  QFont f = l->font();
   for (int size = d.font_height; size > 8; --size) {
     f.setPixelSize(size);
     if (QFontMetrics(f).horizontalAdvance(l->text()) <= room) break;
@@ -164,7 +166,7 @@ class QtBinding final : public Binding {
       if (text == l->text()) return;
       l->setText(text);
       fit_to_width(l, window_definition()[static_cast<std::size_t>(label)]);
-      l->repaint();  // redrawn at once
+      // setText and setFont schedule the repaint: drawn with the rest of this pass.
     }
   }
   FieldText edit_text(ControlIndex control) override {
