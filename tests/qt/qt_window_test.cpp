@@ -414,13 +414,18 @@ class QtLabelFitTest : public QtWindowTest, public ::testing::WithParamInterface
 TEST_P(QtLabelFitTest, AWideTextTakesASmallerSizeAndTheNextNarrowOneItsOwn) {
   const ControlIndex label = c(GetParam().label);
   const int own = window_definition()[static_cast<std::size_t>(label)].font_height;
-  model->set_caption(model->control(label), GetParam().narrow);
+  // The size is chosen as the label is painted, in the pass after the text is set.
+  const auto show = [&](const char* text) {
+    model->set_caption(model->control(label), text);
+    pass(0);
+  };
+  show(GetParam().narrow);
   EXPECT_EQ(QtInput::label_pixel_size(*binding, label), own);
   EXPECT_TRUE(QtInput::label_text_fits(*binding, label));
-  model->set_caption(model->control(label), GetParam().wide);
+  show(GetParam().wide);
   EXPECT_LT(QtInput::label_pixel_size(*binding, label), own);
   EXPECT_TRUE(QtInput::label_text_fits(*binding, label));
-  model->set_caption(model->control(label), GetParam().narrow);
+  show(GetParam().narrow);
   EXPECT_EQ(QtInput::label_pixel_size(*binding, label), own);
   EXPECT_TRUE(QtInput::label_text_fits(*binding, label));
 }
