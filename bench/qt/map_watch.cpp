@@ -7,12 +7,16 @@
 // observation.
 //   map_watch [--repaints X,Y,W,H] SETTLE_MS IDLE_MS PROGRAM [ARGS...]
 // Output: one line "map_ms=… painted_ms=… pss_kib=… idle_cpu_ms=… idle_wakeups=…
-// repaints=…"; painted_ms is -1 when the server lacks XDamage or nothing was drawn.
+// repaints=… burst_cpu_ms=…"; painted_ms is -1 when the server lacks XDamage or nothing was drawn.
 // CPU is the process's CPU-time clock (nanoseconds, every thread, exited ones
 // included); wake-ups are the voluntary context switches of the threads alive at
 // both ends of the window. With --repaints, "repaints" counts the bursts of
 // drawing (XDamage rectangles on the top-level window, a new burst after 200 ms
-// without any) that touch that client rectangle during the window; else 0.
+// without any) that touch that client rectangle during the window; else 0; and
+// "burst_cpu_ms" is the median of the CPU time used from the start of one burst
+// to the start of the next (each a tick of a countdown drawn there: a figure that
+// a stretch of load on a shared machine moves less than the window's total),
+// -1 with fewer than two bursts.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
@@ -28,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,8 +82,10 @@ struct Box {
 // Sleeps for ms while reading X events; counts the bursts of damage on box in
 // window. With `first_paint_end`, records there the time of the last damage on the
 // window before the first gap of 100 ms (left as it is when none came).
+// With `burst_cpu`, records there the process's CPU time (clock) at the start of
+// every burst.
 int watch_repaints(Display* d, int damage_event, Window window, const Box& box, double ms,
-                   double* first_paint_end = nullptr) {
+                   double* first_paint_end = nullptr, clockid_t clock = 0, std::vector<double>* burst_cpu = nullptr) {
   const double until = now_ms() + ms;
   double last = -1e9, last_any = -1;
   bool first_paint_over = first_paint_end == nullptr;
@@ -100,7 +107,10 @@ int watch_repaints(Display* d, int damage_event, Window window, const Box& box, 
     if (n.drawable != window) continue;
     last_any = now_ms();
     if (box.w == 0 || !box.touched_by(n.area)) continue;
-    if (now_ms() - last > 200) ++bursts;
+    if (now_ms() - last > 200) {
+      ++bursts;
+      if (burst_cpu != nullptr) burst_cpu->push_back(cpu_ms(clock));
+    }
     last = now_ms();
   }
   if (!first_paint_over && last_any >= 0) *first_paint_end = last_any;
@@ -161,7 +171,8 @@ int main(int argc, char** argv) {
   const long pss = field_of("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
   const double cpu0 = cpu_ms(clock);
   const std::map<std::string, long> sw0 = switches(pid);
-  const int repaints = watch_repaints(display, damage_event, window, box, idle);
+  std::vector<double> burst_cpu;
+  const int repaints = watch_repaints(display, damage_event, window, box, idle, nullptr, clock, &burst_cpu);
   const double cpu1 = cpu_ms(clock);
   const std::map<std::string, long> sw1 = switches(pid);
   long wakeups = 0;
@@ -171,7 +182,11 @@ int main(int argc, char** argv) {
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  std::printf("map_ms=%.1f painted_ms=%.1f pss_kib=%ld idle_cpu_ms=%.3f idle_wakeups=%ld repaints=%d\n", mapped,
-              painted - start, pss, cpu1 - cpu0, wakeups, repaints);
+  std::vector<double> per_burst;
+  for (std::size_t i = 1; i < burst_cpu.size(); ++i) per_burst.push_back(burst_cpu[i] - burst_cpu[i - 1]);
+  std::sort(per_burst.begin(), per_burst.end());
+  const double burst_median = per_burst.empty() ? -1 : per_burst[(per_burst.size() - 1) / 2];
+  std::printf("map_ms=%.1f painted_ms=%.1f pss_kib=%ld idle_cpu_ms=%.3f idle_wakeups=%ld repaints=%d burst_cpu_ms=%.3f\n",
+              mapped, painted - start, pss, cpu1 - cpu0, wakeups, repaints, burst_median);
   return 0;
 }

@@ -14,10 +14,12 @@
 #              program in three alternating parts; p50 / p95 / max over all of
 #              them; the yardstick runs --keys (the same visible work)
 #   tick       CPU per countdown tick, every thread (exited workers included),
-#              over TICK_SECONDS with a target set, divided by the ticks seen
-#              (bursts of repaints of 标签2); TICK_PAIRS pairs, the yardstick
-#              running --captions --tick (a thread per tick, one queued call
-#              setting the two labels)
+#              with a target set, TICK_PAIRS pairs of TICK_SECONDS each, the
+#              yardstick running --captions --tick (a thread per tick, one queued
+#              call setting the two labels): the median, within a run, of the CPU
+#              from one tick seen (a burst of repaints of 标签2) to the next; and,
+#              less robust to a stretch of load, the whole run's CPU divided by
+#              the ticks seen
 # Usage: bench/qt/run.sh [PAIRS] [PRESSES] [TICK_PAIRS] [TICK_SECONDS]
 #        (30 300 10 10: about 10 minutes on 2 cores)
 set -euo pipefail
@@ -103,6 +105,8 @@ per_tick() {
 }
 per_tick "$dir/tick_calc.txt" > "$dir/tick_calc.ms"
 per_tick "$dir/tick_min.txt" > "$dir/tick_min.ms"
+field burst_cpu_ms "$dir/tick_calc.txt" > "$dir/tick_calc.median"
+field burst_cpu_ms "$dir/tick_min.txt" > "$dir/tick_min.median"
 ticks() { field repaints "$1" | awk '{s += $1} END {print s + 0}'; }
 
 line() { printf '%-44s %-26s %-26s %s\n' "$@"; }
@@ -115,9 +119,11 @@ for y in plain captions; do
   line "PSS after 2 s, MiB, $pairs pairs, $y" "$(awk '{print $1 / 1024}' "$dir/calculator.pss_kib" | spread)" \
     "$(awk '{print $1 / 1024}' "$dir/$y.pss_kib" | spread)" "$(pair_ratios "$dir/calculator.pss_kib" "$dir/$y.pss_kib" | spread)"
 done
-line "CPU per tick, ms, $tick_pairs pairs of ${tick_seconds} s" "$(spread < "$dir/tick_calc.ms")" "$(spread < "$dir/tick_min.ms")" \
+line "CPU per tick, ms, median in a run" "$(spread < "$dir/tick_calc.median")" "$(spread < "$dir/tick_min.median")" \
+  "$(pair_ratios "$dir/tick_calc.median" "$dir/tick_min.median" | spread)"
+line "CPU per tick, ms, run's CPU / ticks" "$(spread < "$dir/tick_calc.ms")" "$(spread < "$dir/tick_min.ms")" \
   "$(pair_ratios "$dir/tick_calc.ms" "$dir/tick_min.ms" | spread)"
-printf 'ticks seen: calculator %s, yardstick %s\n' "$(ticks "$dir/tick_calc.txt")" "$(ticks "$dir/tick_min.txt")"
+printf 'ticks seen in %s pairs of %s s: calculator %s, yardstick %s\n' "$tick_pairs" "$tick_seconds" "$(ticks "$dir/tick_calc.txt")" "$(ticks "$dir/tick_min.txt")"
 printf 'key press to repaint: calculator %s, %s missed\n' "$(percentiles "$dir"/key_calc.[123])" "$(missed "$dir"/key_calc.[123])"
 printf '                      yardstick  %s, %s missed\n' "$(percentiles "$dir"/key_min.[123])" "$(missed "$dir"/key_min.[123])"
 printf '                      p95 ratio  %s\n' "$(awk -v c="$(p95 "$dir"/key_calc.[123])" -v m="$(p95 "$dir"/key_min.[123])" \
