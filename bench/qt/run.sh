@@ -119,6 +119,9 @@ for y in plain captions; do
   line "PSS after 2 s, MiB, $pairs pairs, $y" "$(awk '{print $1 / 1024}' "$dir/calculator.pss_kib" | spread)" \
     "$(awk '{print $1 / 1024}' "$dir/$y.pss_kib" | spread)" "$(pair_ratios "$dir/calculator.pss_kib" "$dir/$y.pss_kib" | spread)"
 done
+# The CJK fonts' share: the captions yardstick against the plain one, pair by pair.
+line "the same, captions against plain" "" "" \
+  "start-up $(pair_ratios "$dir/captions.map_ms" "$dir/plain.map_ms" | spread), PSS $(pair_ratios "$dir/captions.pss_kib" "$dir/plain.pss_kib" | spread)"
 line "CPU per tick, ms, median in a run" "$(spread < "$dir/tick_calc.median")" "$(spread < "$dir/tick_min.median")" \
   "$(pair_ratios "$dir/tick_calc.median" "$dir/tick_min.median" | spread)"
 line "CPU per tick, ms, run's CPU / ticks" "$(spread < "$dir/tick_calc.ms")" "$(spread < "$dir/tick_min.ms")" \
