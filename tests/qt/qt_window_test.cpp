@@ -399,6 +399,45 @@ TEST_F(QtWindowTest, TheDaysAreBoldInASongFace) {
   EXPECT_TRUE(song) << family;
 }
 
+// A one-line label with a large font takes a smaller size for a text too wide for
+// it, and its own size again for the next text that fits: the countdown's clock
+// and days are set every second, a far target's days are wide.
+struct LabelTextCase {
+  const char* name;
+  const char* label;
+  const char* wide;  // a text the label's own size cannot show whole
+  const char* narrow;  // one it can
+};
+
+class QtLabelFitTest : public QtWindowTest, public ::testing::WithParamInterface<LabelTextCase> {};
+
+TEST_P(QtLabelFitTest, AWideTextTakesASmallerSizeAndTheNextNarrowOneItsOwn) {
+  const ControlIndex label = c(GetParam().label);
+  const int own = window_definition()[static_cast<std::size_t>(label)].font_height;
+  // The size is chosen as the label is painted, in the pass after the text is set.
+  const auto show = [&](const char* text) {
+    model->set_caption(model->control(label), text);
+    pass(0);
+  };
+  show(GetParam().narrow);
+  EXPECT_EQ(QtInput::label_pixel_size(*binding, label), own);
+  EXPECT_TRUE(QtInput::label_text_fits(*binding, label));
+  show(GetParam().wide);
+  EXPECT_LT(QtInput::label_pixel_size(*binding, label), own);
+  EXPECT_TRUE(QtInput::label_text_fits(*binding, label));
+  show(GetParam().narrow);
+  EXPECT_EQ(QtInput::label_pixel_size(*binding, label), own);
+  EXPECT_TRUE(QtInput::label_text_fits(*binding, label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, QtLabelFitTest,
+    ::testing::Values(LabelTextCase{"days_of_a_target_decades_away", "标签1", "-24855", "0"},
+                      LabelTextCase{"a_clock_after_the_target", "标签2", "-12:-34:-56 -12:-34:-56", "00:00:-1"},
+                      LabelTextCase{"a_result_far_from_now", "增减结果", "-2147483648年12月31日23时59分59秒",
+                                    "2026年1月1日"}),
+    [](const ::testing::TestParamInfo<LabelTextCase>& each) { return std::string(each.param.name); });
+
 // The Qt window's own time, which the program runs on: its timer raises periodic
 // at its period until stopped, and a delayed call runs no sooner than its delay on
 // the window's tick, after a shorter one posted later. Only lower bounds are

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,23 +105,6 @@ std::int32_t modifier_state(const QKeyEvent& e) {
   return state;
 }
 
-// A one-line label whose text is wider than the label in this font (the faces
-// here run wider than the ones the layout was drawn with) takes a smaller size
-// rather than clipping the text.
-// The font is set only when its size changes: setting it again relays out and
-// repaints the label.
-void fit_to_width(QLabel* l, const ControlDefinition& d) {
-  if (d.wraps || d.font_height == 0) return;
-  QFont f = l->font();
-  f.setPixelSize(d.font_height);
-  const int room = l->width() - 2 * l->frameWidth() - 2;
-  for (int size = d.font_height; size > 8; --size) {
-    f.setPixelSize(size);
-    if (QFontMetrics(f).horizontalAdvance(l->text()) <= room) break;
-  }
-  if (f.pixelSize() != l->font().pixelSize()) l->setFont(f);
-}
-
 class QtBinding;
 
 // Runs the key filter before any widget of the window sees a key.
@@ -162,9 +144,7 @@ class QtBinding final : public Binding {
       // (the countdown sets both labels every second, the days mostly unchanged).
       const QString text = qt_text(caption);
       if (text == l->text()) return;
-      l->setText(text);
-      fit_to_width(l, window_definition()[static_cast<std::size_t>(label)]);
-      l->repaint();  // redrawn at once
+      l->setText(text);  // repainted with the rest of this pass of the event loop
     }
   }
   FieldText edit_text(ControlIndex control) override {
@@ -306,7 +286,8 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
   QWidget* w = nullptr;
   switch (d.kind) {
     case ControlKind::Label: {
-      auto* l = new QLabel(qt_text(d.text), parent);
+      auto* l = d.wraps || d.font_height == 0 ? new QLabel(qt_text(d.text), parent)
+                                              : new qt_window::FittingLabel(qt_text(d.text), d.font_height, parent);
       l->setTextFormat(Qt::PlainText);
       const Qt::Alignment h = d.align == Align::Centre ? Qt::AlignHCenter
                               : d.align == Align::Right ? Qt::AlignRight

@@ -58,6 +58,10 @@ struct QtInput {
   // A label's text as drawn in its font: the face used, and how much more ink
   // it takes than the same face at normal weight (1.0: not bold at all).
   static std::string font_family(Binding& b, ControlIndex label);
+  // A one-line label's font size in pixels, and whether its text fits whole
+  // inside its frame at that size (a wrapping label: always).
+  static int label_pixel_size(Binding& b, ControlIndex label);
+  static bool label_text_fits(Binding& b, ControlIndex label);
   static double ink_over_normal_weight(Binding& b, ControlIndex label);
   // A key given as a virtual-key code (see window/model.h) and MOD_* flags; false
   // for a code with no Qt key here.

@@ -175,6 +175,19 @@ std::string QtInput::font_family(Binding& b, ControlIndex label) {
   return l != nullptr ? QFontInfo(l->font()).family().toStdString() : std::string();
 }
 
+int QtInput::label_pixel_size(Binding& b, ControlIndex label) {
+  auto* l = qobject_cast<QLabel*>(widget(b, label));
+  return l != nullptr ? l->font().pixelSize() : 0;
+}
+
+bool QtInput::label_text_fits(Binding& b, ControlIndex label) {
+  auto* l = qobject_cast<QLabel*>(widget(b, label));
+  if (l == nullptr) return false;
+  if (l->wordWrap()) return true;
+  // Measured in a font made afresh from the label's, not the label's own metrics.
+  return QFontMetrics(QFont(l->font())).horizontalAdvance(l->text()) <= l->contentsRect().width();
+}
+
 namespace {
 
 // Dark pixels of a text drawn black on white in a font.

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QKeyEvent>
@@ -46,6 +47,31 @@ void ChoiceBox::focusOutEvent(QFocusEvent* event) {
   losing_focus_ = true;
   QComboBox::focusOutEvent(event);
   losing_focus_ = false;
+}
+
+FittingLabel::FittingLabel(const QString& text, int pixel_size, QWidget* parent)
+    : QLabel(text, parent), pixel_size_(pixel_size) {}
+
+void FittingLabel::paintEvent(QPaintEvent* event) {
+  if (text() != fitted_) {
+    fit();
+    fitted_ = text();
+  }
+  QLabel::paintEvent(event);
+}
+
+void FittingLabel::fit() {
+  // The room inside the frame, less a pixel either side.
+  const int room = width() - 2 * frameWidth() - 2;
+  if (font().pixelSize() == pixel_size_ && fontMetrics().horizontalAdvance(text()) <= room) return;
+  QFont f = font();
+  for (int size = pixel_size_; size > 8; --size) {
+    f.setPixelSize(size);
+    if (QFontMetrics(f).horizontalAdvance(text()) <= room) break;
+  }
+  // A new size relays out and schedules another paint of the label; the same
+  // size is not set again.
+  if (f.pixelSize() != font().pixelSize()) setFont(f);
 }
 
 void use_compact_style(QWidget* control) {

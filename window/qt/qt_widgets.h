@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 
 namespace tc::qt_window {
 
@@ -28,6 +29,26 @@ class ChoiceBox final : public QComboBox {
 
  private:
   bool losing_focus_ = false;
+};
+
+// A one-line label with a font size of its own (in pixels) whose text is wider
+// than the label in that size (the faces here run wider than the ones the layout
+// was drawn with) takes a smaller size rather than clipping the text, and its
+// own size again for a text that fits. The text is fitted when the label is
+// about to be painted, not when it is set: nothing is measured before the
+// window is first shown, and a text that fits (the countdown's clock every
+// second) costs one measurement in the label's cached metrics.
+class FittingLabel final : public QLabel {
+ public:
+  FittingLabel(const QString& text, int pixel_size, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void fit();
+  int pixel_size_;
+  QString fitted_;  // the text the font size was chosen for
 };
 
 // Gives a small control the application's style made compact where the window's
