@@ -77,13 +77,13 @@ void register_label_class(HINSTANCE instance) {
   RegisterClassExW(&wc);
 }
 
-HWND create_label(HWND parent, const ControlDefinition& d) {
+HWND create_label(HWND parent, const ControlDefinition& d, const Place& at) {
   UINT format = DT_NOPREFIX | (d.align == Align::Centre ? DT_CENTER : d.align == Align::Right ? DT_RIGHT : DT_LEFT);
   format |= d.wraps ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
   auto* look = new Look{RGB(d.colour.red, d.colour.green, d.colour.blue), format};
   const DWORD style = WS_CHILD | WS_VISIBLE | (d.border ? WS_BORDER : 0);
-  const HWND h = CreateWindowExW(0, LABEL_CLASS, wide(d.text).c_str(), style, d.left, d.top, d.width, d.height, parent,
-                                 nullptr, GetModuleHandleW(nullptr), look);
+  const HWND h = CreateWindowExW(0, LABEL_CLASS, wide(d.text).c_str(), style, at.left, at.top, at.width, at.height,
+                                 parent, at.id, GetModuleHandleW(nullptr), look);
   if (h == nullptr) delete look;
   return h;
 }
