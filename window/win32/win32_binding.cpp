@@ -231,8 +231,7 @@ void Win32Binding::set_caption(ControlIndex label, TextView caption) {
   // The same text again changes nothing on screen: no repaint (the countdown sets
   // both labels every second, the days mostly unchanged).
   if (n < 255 && text == std::wstring_view(shown, static_cast<std::size_t>(n))) return;
-  SetWindowTextW(h, text.c_str());
-  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SetWindowTextW(h, text.c_str());  // the label draws its new text at once
 }
 
 FieldText Win32Binding::edit_text(ControlIndex control) {
