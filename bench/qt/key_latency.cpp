@@ -1,17 +1,27 @@
-// Key press to repaint, seen from outside the program: starts it, waits for its
-// top-level window to map, gives that window the X input focus, clicks into an
-// edit box with the XTest extension, then presses keys there and times each
-// press until the X server reports (XDamage, raw rectangles on the top-level
-// window) drawing that touches a target rectangle.
-//   key_latency PRESSES CLICK_X CLICK_Y TARGET_X TARGET_Y TARGET_W TARGET_H PROGRAM [ARGS...]
-// Coordinates are the window's client coordinates. Each round presses BackSpace
-// (the box empties), waits for the target's repaint, then presses a digit (1..9
-// in turn, so the result differs from the last one) and waits again; the digit
-// presses are the ones reported. A key is released after its repaint arrived.
+// Key press to repaint, seen from outside the program: starts it, watches its
+// top-level window from the moment the X server creates it (XDamage, raw
+// rectangles), waits for the window's first paint to settle, gives the window the X
+// input focus, clicks into an edit box with the XTest extension, then presses keys
+// there and times each press until the target rectangle shows something new.
+//   key_latency [--samples FILE] PRESSES CLICK_X CLICK_Y TARGET_X TARGET_Y TARGET_W TARGET_H PROGRAM [ARGS...]
+// Coordinates are relative to the top-level X window (with a frame Wine draws
+// itself, the frame is part of it). Each round presses BackSpace (the box
+// empties), waits for the target's repaint, then presses a digit (1..9 in turn, so
+// the result differs from the last one) and waits again; the digit presses are the
+// ones reported. A press is timed from the fake key event to the arrival of the
+// first damage rectangle touching the target after which the target's pixels
+// (XGetImage) differ from what they were before the press: drawing that leaves the
+// target as it was, or a late rectangle of an earlier press, does not end a press.
+// A key is released after its repaint arrived, and the next press waits until
+// the window has drawn nothing for 15 ms.
 // Output: one line "presses=… digit_p50_ms=… digit_p95_ms=… digit_max_ms=…
-// backspace_p50_ms=… backspace_p95_ms=… missed=…"; a press with no repaint of the
-// target within a second counts as missed and is left out of the figures.
+// backspace_p50_ms=… backspace_p95_ms=… missed=… unchanged=…"; a press with no
+// change of the target within a second counts as missed and is left out of the
+// figures; "unchanged" counts the damage rectangles on the target that left its
+// pixels as they were. Percentiles are nearest-rank. With --samples, every digit
+// press's milliseconds, one a line (a missed press as -1).
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -22,8 +32,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,7 +67,7 @@ bool next_event(Display* d, XEvent& e, double timeout_ms) {
   return true;
 }
 
-// Reads events for quiet_ms after the last one arrived (at most limit_ms).
+// Reads events until none has come for quiet_ms (at most limit_ms).
 void drain(Display* d, double quiet_ms, double limit_ms) {
   const double limit = now_ms() + limit_ms;
   XEvent e;
@@ -64,10 +77,25 @@ void drain(Display* d, double quiet_ms, double limit_ms) {
 
 int damage_event = 0;
 
-// Presses a key, waits for the target's repaint, releases it. Milliseconds from
-// the press to the first damage rectangle touching the target, or -1.
-double press(Display* d, KeyCode key, const Box& target) {
+// The target's pixels as the X server holds them now.
+std::vector<char> pixels(Display* d, Window w, const Box& b) {
+  XImage* image = XGetImage(d, w, b.x, b.y, static_cast<unsigned>(b.w), static_cast<unsigned>(b.h), AllPlanes,
+                            ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<char> out(image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) *
+                                                       static_cast<std::size_t>(image->height));
+  XDestroyImage(image);
+  return out;
+}
+
+int unchanged = 0;
+
+// Presses a key, waits until the target shows something new, releases it.
+// Milliseconds from the press to the damage rectangle after which the target had
+// changed, or -1.
+double press(Display* d, Window w, KeyCode key, const Box& target) {
   drain(d, 0, 0);
+  const std::vector<char> before = pixels(d, w, target);
   XTestFakeKeyEvent(d, key, True, CurrentTime);
   XFlush(d);
   const double start = now_ms();
@@ -78,7 +106,13 @@ double press(Display* d, KeyCode key, const Box& target) {
     if (left <= 0 || !next_event(d, e, left)) break;
     if (e.type != damage_event + XDamageNotify) continue;
     const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
-    if (target.touched_by(n.area)) took = now_ms() - start;
+    if (n.drawable != w || !target.touched_by(n.area)) continue;
+    const double at = now_ms() - start;
+    if (pixels(d, w, target) != before) {
+      took = at;
+    } else {
+      ++unchanged;
+    }
   }
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   XFlush(d);
@@ -86,18 +120,29 @@ double press(Display* d, KeyCode key, const Box& target) {
   return took;
 }
 
+// An X error (a target outside the window, a window gone) leaves that read
+// empty instead of ending the tool.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(at, v.size() - 1)];
+  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
+  return v[std::min(std::max<std::size_t>(rank, 1), v.size()) - 1];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* samples_file = nullptr;
+  if (argc > 2 && std::strcmp(argv[1], "--samples") == 0) {
+    samples_file = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 9) {
-    std::fprintf(stderr, "usage: key_latency PRESSES CLICK_X CLICK_Y TARGET_X TARGET_Y TARGET_W TARGET_H PROGRAM [ARGS...]\n");
+    std::fprintf(stderr, "usage: key_latency [--samples FILE] PRESSES CLICK_X CLICK_Y TARGET_X TARGET_Y TARGET_W "
+                         "TARGET_H PROGRAM [ARGS...]\n");
     return 2;
   }
   const int presses = std::atoi(argv[1]);
@@ -115,6 +160,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the X server lacks XTest or XDamage\n");
     return 2;
   }
+  XSetErrorHandler(&ignore_error);
   const Window root = DefaultRootWindow(display);
   XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, False);
@@ -123,14 +169,19 @@ int main(int argc, char** argv) {
     execv(argv[8], argv + 8);
     _exit(127);
   }
+  // Every top-level window is watched from its creation, so no drawing before the
+  // tool saw the map is lost; the program's is the first one mapped.
   Window window = 0;
   while (window == 0) {
     XEvent e;
     XNextEvent(display, &e);
-    if (e.type == MapNotify && e.xmap.event == root) window = e.xmap.window;
+    if (e.type == CreateNotify && e.xcreatewindow.parent == root) {
+      XDamageCreate(display, e.xcreatewindow.window, XDamageReportRawRectangles);
+    } else if (e.type == MapNotify && e.xmap.event == root) {
+      window = e.xmap.window;
+    }
   }
-  XDamageCreate(display, window, XDamageReportRawRectangles);
-  drain(display, 300, 3000);  // first paint done
+  drain(display, 300, 5000);  // the first paint done
   XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
   int x = 0, y = 0;
   Window child = 0;
@@ -140,22 +191,31 @@ int main(int argc, char** argv) {
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
   XSync(display, False);
   drain(display, 100, 1000);
-  const Box anywhere{0, 0, 1 << 15, 1 << 15};
-  press(display, XKeysymToKeycode(display, XK_End), anywhere);  // caret after the text
-  std::vector<double> digit, backspace;
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_End), True, CurrentTime);  // caret after the text
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_End), False, CurrentTime);
+  XSync(display, False);
+  drain(display, 100, 1000);
+  std::vector<double> digit, backspace, all_digits;
   int missed = 0;
   for (int i = 0; i < presses; ++i) {
-    const double b = press(display, XKeysymToKeycode(display, XK_BackSpace), target);
-    const double t = press(display, XKeysymToKeycode(display, static_cast<KeySym>(XK_1 + i % 9)), target);
+    const double b = press(display, window, XKeysymToKeycode(display, XK_BackSpace), target);
+    const double t = press(display, window, XKeysymToKeycode(display, static_cast<KeySym>(XK_1 + i % 9)), target);
     if (b >= 0) backspace.push_back(b);
+    all_digits.push_back(t);
     if (t >= 0) digit.push_back(t);
     else ++missed;
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+  if (samples_file != nullptr) {
+    if (FILE* f = std::fopen(samples_file, "w")) {
+      for (double t : all_digits) std::fprintf(f, "%.3f\n", t);
+      std::fclose(f);
+    }
+  }
   std::printf("presses=%d digit_p50_ms=%.2f digit_p95_ms=%.2f digit_max_ms=%.2f backspace_p50_ms=%.2f "
-              "backspace_p95_ms=%.2f missed=%d\n",
+              "backspace_p95_ms=%.2f missed=%d unchanged=%d\n",
               presses, percentile(digit, 0.5), percentile(digit, 0.95), percentile(digit, 1.0),
-              percentile(backspace, 0.5), percentile(backspace, 0.95), missed);
+              percentile(backspace, 0.5), percentile(backspace, 0.95), missed, unchanged);
   return missed == presses ? 1 : 0;
 }

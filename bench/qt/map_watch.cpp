@@ -1,9 +1,13 @@
 // Starts a program and reports, from the X server's own MapNotify event, how long
-// after fork its first top-level window was mapped; then keeps it running for a
-// settle time and reports its proportional set size (PSS), CPU time and
-// voluntary context switches over an idle window of observation.
+// after fork its first top-level window was mapped, and when that window's first
+// paint ended (the last XDamage rectangle on it before 100 ms without any, within
+// the settle time; every top-level window is watched from its creation); then
+// keeps it running for the settle time and reports its proportional set size
+// (PSS), CPU time and voluntary context switches over an idle window of
+// observation.
 //   map_watch [--repaints X,Y,W,H] SETTLE_MS IDLE_MS PROGRAM [ARGS...]
-// Output: one line "map_ms=… pss_kib=… idle_cpu_ms=… idle_wakeups=… repaints=…".
+// Output: one line "map_ms=… painted_ms=… pss_kib=… idle_cpu_ms=… idle_wakeups=…
+// repaints=…"; painted_ms is -1 when the server lacks XDamage or nothing was drawn.
 // CPU is the process's CPU-time clock (nanoseconds, every thread, exited ones
 // included); wake-ups are the voluntary context switches of the threads alive at
 // both ends of the window. With --repaints, "repaints" counts the bursts of
@@ -18,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,25 +74,36 @@ struct Box {
   }
 };
 
-// Sleeps for ms while reading X events; counts the bursts of damage on box.
-int watch_repaints(Display* d, int damage_event, const Box& box, double ms) {
+// Sleeps for ms while reading X events; counts the bursts of damage on box in
+// window. With `first_paint_end`, records there the time of the last damage on the
+// window before the first gap of 100 ms (left as it is when none came).
+int watch_repaints(Display* d, int damage_event, Window window, const Box& box, double ms,
+                   double* first_paint_end = nullptr) {
   const double until = now_ms() + ms;
-  double last = -1e9;
+  double last = -1e9, last_any = -1;
+  bool first_paint_over = first_paint_end == nullptr;
   int bursts = 0;
   for (double left = ms; left > 0; left = until - now_ms()) {
+    if (!first_paint_over && last_any >= 0 && now_ms() - last_any > 100) {
+      *first_paint_end = last_any;
+      first_paint_over = true;
+    }
     if (XPending(d) == 0) {
       pollfd p{ConnectionNumber(d), POLLIN, 0};
-      poll(&p, 1, static_cast<int>(left) + 1);
+      poll(&p, 1, static_cast<int>(std::min(left, 20.0)) + 1);
       continue;
     }
     XEvent e;
     XNextEvent(d, &e);
-    if (e.type != damage_event + XDamageNotify) continue;
+    if (damage_event == 0 || e.type != damage_event + XDamageNotify) continue;
     const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
+    if (n.drawable != window) continue;
+    last_any = now_ms();
     if (box.w == 0 || !box.touched_by(n.area)) continue;
     if (now_ms() - last > 200) ++bursts;
     last = now_ms();
   }
+  if (!first_paint_over && last_any >= 0) *first_paint_end = last_any;
   return bursts;
 }
 
@@ -111,7 +127,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display\n");
     return 2;
   }
-  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const Window root = DefaultRootWindow(display);
+  int damage_event = 0, damage_error = 0;
+  if (!XDamageQueryExtension(display, &damage_event, &damage_error)) damage_event = 0;
+  XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, False);
   const double start = now_ms();
   const pid_t pid = fork();
@@ -124,15 +143,12 @@ int main(int argc, char** argv) {
   while (mapped < 0) {
     XEvent e;
     XNextEvent(display, &e);
-    if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(display)) {
+    if (e.type == CreateNotify && e.xcreatewindow.parent == root && damage_event != 0) {
+      XDamageCreate(display, e.xcreatewindow.window, XDamageReportRawRectangles);
+    } else if (e.type == MapNotify && e.xmap.event == root) {
       mapped = now_ms() - start;
       window = e.xmap.window;
     }
-  }
-  int damage_event = 0, damage_error = 0;
-  if (box.w > 0 && XDamageQueryExtension(display, &damage_event, &damage_error)) {
-    XDamageCreate(display, window, XDamageReportRawRectangles);
-    XFlush(display);
   }
   clockid_t clock{};
   if (clock_getcpuclockid(pid, &clock) != 0) {
@@ -140,11 +156,12 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     return 2;
   }
-  watch_repaints(display, damage_event, Box{}, settle);
+  double painted = start - 1;
+  watch_repaints(display, damage_event, window, Box{}, settle, &painted);
   const long pss = field_of("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
   const double cpu0 = cpu_ms(clock);
   const std::map<std::string, long> sw0 = switches(pid);
-  const int repaints = watch_repaints(display, damage_event, box, idle);
+  const int repaints = watch_repaints(display, damage_event, window, box, idle);
   const double cpu1 = cpu_ms(clock);
   const std::map<std::string, long> sw1 = switches(pid);
   long wakeups = 0;
@@ -154,7 +171,7 @@ int main(int argc, char** argv) {
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  std::printf("map_ms=%.1f pss_kib=%ld idle_cpu_ms=%.3f idle_wakeups=%ld repaints=%d\n", mapped, pss, cpu1 - cpu0,
-              wakeups, repaints);
+  std::printf("map_ms=%.1f painted_ms=%.1f pss_kib=%ld idle_cpu_ms=%.3f idle_wakeups=%ld repaints=%d\n", mapped,
+              painted - start, pss, cpu1 - cpu0, wakeups, repaints);
   return 0;
 }
