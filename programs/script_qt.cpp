@@ -4,20 +4,19 @@
 // picker edits) and every show/expect reads the widgets back.
 // Usage: time-calculator-script-qt [--run-dir DIR] SCRIPT
 //
-// Real time passes here, so two rules keep the timer's ticks away from the moments
-// a script looks at:
-// - The clock is the script's time plus the real time since (real_time_clock.h).
-// - "wait" that would end within 150 ms before a tick waits for that tick too,
-//   and "clock" while the timer runs first lets the next tick pass, so that the
-//   new time counts from a tick, as it does on the scripted window.
+// Time is the script's, as on the scripted window: the window model runs over the
+// Qt window with the tick, the timer and the delayed calls on a ScriptTime, and the
+// program reads the script's clock. "wait" moves them on and lets Qt handle what
+// each tick and delayed call brings, so a script holds to the millisecond however
+// slowly a loaded machine runs it.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/app.h"
-#include "programs/real_time_clock.h"
 #include "window/qt/qt_binding.h"
 #include "window/scripted/script_runner.h"
+#include "window/scripted/script_time_binding.h"
 
 // Qt and fontconfig keep process-wide allocations that LeakSanitizer would report
 // at exit; memory errors are still caught by the AddressSanitizer build.
@@ -26,9 +25,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace tc {
 namespace {
 
-constexpr int TICK_MARGIN_MS = 150;
-constexpr int TICK_TIMEOUT_MS = 3000;
-
 class QtScriptWindow final : public ScriptWindow {
  public:
   QtScriptWindow() {
@@ -36,57 +32,49 @@ class QtScriptWindow final : public ScriptWindow {
     static int argc = 1;
     static char name[] = "time-calculator-script-qt";
     static char* argv[] = {name, nullptr};
-    binding_ = make_qt_binding(argc, argv);
-    clock_.set(to_whole_seconds(current_time()));
+    qt_ = make_qt_binding(argc, argv);
+    window_ = std::make_unique<ScriptTimeBinding>(*qt_, time_);
   }
   ~QtScriptWindow() override {
     if (model_) model_->shut_down();
     install_model_report(nullptr);
     app_.reset();
     model_.reset();
-    binding_.reset();
+    window_.reset();
+    qt_.reset();
   }
 
-  void set_clock(std::int64_t whole_seconds) override {
-    if (running() && QtInput::timer_period(*binding_) > 0) {
-      QtInput::wait_for_tick(*binding_, TICK_TIMEOUT_MS);
-      settle();
-    }
-    clock_.set(whole_seconds);
-  }
+  void set_clock(std::int64_t whole_seconds) override { time_.set_clock(whole_seconds); }
   void start(const std::filesystem::path& run_directory) override {
-    model_ = std::make_unique<WindowModel>(*binding_, clock_);
+    model_ = std::make_unique<WindowModel>(*window_, time_);
     app_ = std::make_unique<App>(App{*model_, run_directory, std::nullopt});
     start_program(*app_);
-    QtInput::activate(*binding_);
-    clock_.rebase();
+    QtInput::activate(*qt_);
   }
   WindowModel* model() override { return model_.get(); }
 
   bool pick(ControlIndex i, const PickerFields& f) override {
-    QtInput::edit_picker(*binding_, i, f);
-    const PickerFields shown = binding_->picker(i);
+    QtInput::edit_picker(*qt_, i, f);
+    const PickerFields shown = qt_->picker(i);
     return shown.year == f.year && shown.month == f.month && shown.day == f.day && shown.hour == f.hour &&
            shown.minute == f.minute && shown.second == f.second;
   }
-  void type(ControlIndex i, const std::string& utf8) override { QtInput::type_utf8(*binding_, i, utf8); }
-  void click(ControlIndex i) override { QtInput::click(*binding_, i); }
+  void type(ControlIndex i, const std::string& utf8) override { QtInput::type_utf8(*qt_, i, utf8); }
+  void click(ControlIndex i) override { QtInput::click(*qt_, i); }
   bool choose(ControlIndex i, int index) override {
-    if (index < 0 || static_cast<std::size_t>(index) >= QtInput::shown_items(*binding_, i).size()) return false;
-    QtInput::choose(*binding_, i, index);
+    if (index < 0 || static_cast<std::size_t>(index) >= QtInput::shown_items(*qt_, i).size()) return false;
+    QtInput::choose(*qt_, i, index);
     return true;
   }
+  void drop(ControlIndex i) override { QtInput::drop(*qt_, i); }
   void key(ControlIndex focus, const KeyArgs& k) override {
-    if (!QtInput::press_virtual_key(*binding_, focus, k.key, k.modifiers)) {
+    if (!QtInput::press_virtual_key(*qt_, focus, k.key, k.modifiers)) {
       std::printf("note: key %d has no Qt key here; not sent\n", k.key);
     }
   }
   void wait(std::int64_t ms) override {
-    QtInput::wait(static_cast<int>(ms));
-    if (running()) {
-      const int remaining = QtInput::timer_remaining(*binding_);
-      if (remaining >= 0 && remaining < TICK_MARGIN_MS) QtInput::wait_for_tick(*binding_, TICK_TIMEOUT_MS);
-    }
+    time_.advance(
+        static_cast<std::uint32_t>(ms), [&] { if (running()) model_->on_periodic(); }, [&] { settle(); });
     settle();
   }
   void settle() override {
@@ -96,21 +84,23 @@ class QtScriptWindow final : public ScriptWindow {
   void burst(int ticks) override {
     for (; ticks > 0; --ticks) model_->on_periodic();
   }
-  void close() override { QtInput::request_close(*binding_); }
-  bool closed() override { return model_ != nullptr && !QtInput::window_visible(*binding_); }
+  void close() override { QtInput::request_close(*qt_); }
+  bool closed() override { return model_ != nullptr && !QtInput::window_visible(*qt_); }
 
-  Text text(ControlIndex i) override { return QtInput::shown_text(*binding_, i); }
-  bool ticked(ControlIndex i) override { return QtInput::shown_ticked(*binding_, i); }
-  TextList items(ControlIndex i) override { return QtInput::shown_items(*binding_, i); }
-  Text item(ControlIndex i, std::size_t index) override { return QtInput::shown_item(*binding_, i, static_cast<int>(index)); }
-  std::size_t item_count(ControlIndex i) override { return static_cast<std::size_t>(QtInput::shown_item_count(*binding_, i)); }
-  PickerFields picker(ControlIndex i) override { return binding_->picker(i); }
-  std::int32_t timer_period() override { return QtInput::timer_period(*binding_); }
-  ControlIndex focus() override { return QtInput::focused(*binding_); }
+  Text text(ControlIndex i) override { return QtInput::shown_text(*qt_, i); }
+  bool ticked(ControlIndex i) override { return QtInput::shown_ticked(*qt_, i); }
+  TextList items(ControlIndex i) override { return QtInput::shown_items(*qt_, i); }
+  Text item(ControlIndex i, std::size_t index) override { return QtInput::shown_item(*qt_, i, static_cast<int>(index)); }
+  std::size_t item_count(ControlIndex i) override { return static_cast<std::size_t>(QtInput::shown_item_count(*qt_, i)); }
+  PickerFields picker(ControlIndex i) override { return qt_->picker(i); }
+  // The timer runs on the script's time: its period is what the window was told.
+  std::int32_t timer_period() override { return time_.timer_period(); }
+  ControlIndex focus() override { return QtInput::focused(*qt_); }
 
  private:
-  std::unique_ptr<Binding> binding_;
-  RealTimeScriptClock clock_;
+  ScriptTime time_;
+  std::unique_ptr<Binding> qt_;
+  std::unique_ptr<ScriptTimeBinding> window_;
   std::unique_ptr<WindowModel> model_;
   std::unique_ptr<App> app_;
 

@@ -80,6 +80,8 @@ class Binding {
   virtual void show_error_box(TextView caption, TextView text) = 0;
   // Queues a call to run on the window thread from its message loop; any thread.
   virtual void post(std::function<void()> call) = 0;
+  // Runs a call from the message loop once delay_ms have passed on tick_ms().
+  virtual void post_after(std::uint32_t delay_ms, std::function<void()> call) = 0;
   // Monotonic millisecond tick, wrapping at 2^32.
   virtual std::uint32_t tick_ms() = 0;
   // Ends the process with the exit code; does not return.

@@ -46,6 +46,11 @@ struct WindowModel::Calls {
     }
   }
 
+  bool is_closing() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return closing;
+  }
+
   // Window thread, at shutdown: refuses queued and later calls.
   void close() {
     {
@@ -100,6 +105,19 @@ std::int32_t tag_value(TextView tag) {
   std::uint32_t value = 0;
   for (; i < tag.size() && tag[i] >= '0' && tag[i] <= '9'; ++i) value = value * 10u + static_cast<std::uint32_t>(tag[i] - '0');
   return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+std::optional<KeyArgs> control_character_key(unsigned char c) {
+  switch (c) {
+    case 0x08: return KeyArgs{KEY_BACKSPACE, 0};
+    case 0x09: return KeyArgs{KEY_TAB, 0};
+    case 0x0A: case 0x0D: return KeyArgs{KEY_ENTER, 0};
+    case 0x1B: return KeyArgs{KEY_ESCAPE, 0};
+    case 0x7F: return KeyArgs{KEY_DELETE, 0};
+    default: break;
+  }
+  if (c >= 0x01 && c <= 0x1A) return KeyArgs{'A' + c - 1, MOD_CTRL};
+  return std::nullopt;
 }
 
 WindowModel::WindowModel(Binding& binding, const ClockSource& clock)
@@ -225,19 +243,60 @@ HandlerResult WindowModel::raise(ControlIndex control_index, Event event, const 
 }
 
 void WindowModel::on_picker_changed(ControlIndex picker) {
-  binding_.post([this, picker] {
-    if (!shut_down_) run_gate(picker);
+  // The posted call may outlive the model; the shared calls say whether it closed.
+  binding_.post([this, calls = calls_, picker] {
+    if (!calls->is_closing()) run_gate(picker);
   });
 }
 
+namespace {
+
+// The gate lets a change through when more than this many ms passed since the
+// last change notification.
+constexpr std::uint32_t GATE_MS = 100;
+
+}  // namespace
+
 void WindowModel::run_gate(ControlIndex picker) {
   const std::uint32_t tick = binding_.tick_ms();
-  if (static_cast<std::uint32_t>(tick - last_change_tick_) > 100 && !change_busy_) {
-    change_busy_ = true;
-    raise(picker, Event::ValueChanged);
-    change_busy_ = false;
+  std::erase(dropped_changes_, picker);
+  if (static_cast<std::uint32_t>(tick - last_change_tick_) > GATE_MS && !change_busy_) {
+    raise_changed(picker);
+  } else {
+    dropped_changes_.push_back(picker);
+    schedule_trailing(GATE_MS + 1);
   }
   last_change_tick_ = binding_.tick_ms();
+}
+
+void WindowModel::raise_changed(ControlIndex picker) {
+  change_busy_ = true;
+  raise(picker, Event::ValueChanged);
+  change_busy_ = false;
+}
+
+void WindowModel::schedule_trailing(std::uint32_t delay_ms) {
+  if (trailing_scheduled_) return;
+  trailing_scheduled_ = true;
+  binding_.post_after(delay_ms, [this, calls = calls_] {
+    if (!calls->is_closing()) run_trailing();
+  });
+}
+
+// The trailing change: not a change notification, so the gate's own rule (and
+// last_change_tick_) stays as the user's changes left it.
+void WindowModel::run_trailing() {
+  trailing_scheduled_ = false;
+  if (dropped_changes_.empty()) return;
+  const std::uint32_t quiet = binding_.tick_ms() - last_change_tick_;
+  if (quiet <= GATE_MS || change_busy_) {
+    // Not quiet yet (a later change came), or a change handler still runs.
+    schedule_trailing(quiet <= GATE_MS ? GATE_MS + 1 - quiet : GATE_MS + 1);
+    return;
+  }
+  const std::vector<ControlIndex> pickers = std::move(dropped_changes_);
+  dropped_changes_.clear();
+  for (const ControlIndex picker : pickers) raise_changed(picker);
 }
 
 ControlIndex WindowModel::control_index_of_timer() const {
@@ -245,7 +304,7 @@ ControlIndex WindowModel::control_index_of_timer() const {
   return timer;
 }
 
-KeyDecision WindowModel::on_key(ControlIndex focused, const KeyArgs& args) {
+KeyDecision WindowModel::on_key(ControlIndex focused, const KeyArgs& args, KeyTarget target) {
   if (args.key == KEY_TAB && (args.modifiers & (MOD_CTRL | MOD_ALT)) == 0) {
     const bool backwards = (args.modifiers & MOD_SHIFT) != 0;
     const ControlIndex next = next_tab_stop(focused, backwards);
@@ -256,6 +315,7 @@ KeyDecision WindowModel::on_key(ControlIndex focused, const KeyArgs& args) {
     binding_.close_window();
     return KeyDecision::Close;
   }
+  if (target == KeyTarget::OpenList) return KeyDecision::PassOn;
   const HandlerResult result = raise(focused, Event::KeyDown, args);
   return result.has_value() && !*result ? KeyDecision::Swallow : KeyDecision::PassOn;
 }

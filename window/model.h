@@ -44,9 +44,23 @@ using Handler = std::function<HandlerResult(const KeyArgs&)>;
 inline constexpr std::int32_t KEY_TAB = 9;
 inline constexpr std::int32_t KEY_ENTER = 13;
 inline constexpr std::int32_t KEY_ESCAPE = 27;
+inline constexpr std::int32_t KEY_UP = 38;
+inline constexpr std::int32_t KEY_DOWN = 40;
+inline constexpr std::int32_t KEY_BACKSPACE = 8;
+inline constexpr std::int32_t KEY_DELETE = 46;
 inline constexpr std::int32_t MOD_CTRL = 1, MOD_SHIFT = 2, MOD_ALT = 4;
 
+// The key a control character stands for when it is typed: Backspace (0x08), Tab
+// (0x09), Enter (0x0A and 0x0D), Esc (0x1B), Delete (0x7F), and Ctrl with a letter
+// for the others of 0x01..0x1A. Nothing for any other byte (0x00 and 0x1C..0x1F
+// have no key of their own; 0x20 and above are text).
+std::optional<KeyArgs> control_character_key(unsigned char c);
+
 enum class KeyDecision : std::uint8_t { FocusNext, FocusPrevious, Close, Swallow, PassOn };
+
+// Where a key goes: to the focused control, or to the list or calendar that
+// control has open, which takes every key but the window's own Tab and Esc.
+enum class KeyTarget : std::uint8_t { Control, OpenList };
 
 // Value of a tag text: blanks skipped, an optional sign, the digits up to the first
 // other byte; no digits is 0.
@@ -122,10 +136,14 @@ class WindowModel {
   void on_text_changed(ControlIndex control) { raise(control, Event::TextChanged); }
   void on_item_selected(ControlIndex combo) { raise(combo, Event::ItemSelected); }
   void on_periodic() { raise(control_index_of_timer(), Event::Periodic); }
-  // A picker reported a change: the gate is run from a posted message.
+  // A picker reported a change: the gate is run from a posted message. A change
+  // the gate drops is raised once more when the burst it belongs to has been
+  // quiet for more than 100 ms (the trailing change).
   void on_picker_changed(ControlIndex picker);
-  // The key filter, before the focused control sees the key.
-  KeyDecision on_key(ControlIndex focused, const KeyArgs& args);
+  // The key filter, before the focused control (or its open list) sees the key. A
+  // key for an open list raises no key_down: confirming an item there is a
+  // choice (item_selected), never a key of the control's own.
+  KeyDecision on_key(ControlIndex focused, const KeyArgs& args, KeyTarget target = KeyTarget::Control);
   // The next (or previous) tab stop after `from`, wrapping; NO_CONTROL if none.
   ControlIndex next_tab_stop(ControlIndex from, bool backwards) const;
 
@@ -138,6 +156,9 @@ class WindowModel {
   ControlIndex control_index_of_timer() const;
   void check_kind(ControlRef c, ControlKind kind) const;
   void run_gate(ControlIndex picker);
+  void raise_changed(ControlIndex picker);
+  void schedule_trailing(std::uint32_t delay_ms);
+  void run_trailing();
 
   Binding& binding_;
   const ClockSource& clock_;
@@ -151,6 +172,10 @@ class WindowModel {
   std::int32_t timer_period_ = 0;
   std::uint32_t last_change_tick_ = 0;
   bool change_busy_ = false;
+  // Pickers whose latest change the gate dropped, in the order of those changes;
+  // each gets its change event once the burst is quiet.
+  std::vector<ControlIndex> dropped_changes_;
+  bool trailing_scheduled_ = false;
   bool shut_down_ = false;
   std::shared_ptr<Calls> calls_;
 };

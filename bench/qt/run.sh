@@ -70,6 +70,16 @@ awk -v mm="$captions_map_ms" -v cm="$calculator_map_ms" -v mp="$captions_pss_kib
   'BEGIN {
     printf "          against the minimal program with the same captions: start-up %.1f ms, ratio %.2f; PSS %.1f MiB, ratio %.3f\n", mm, cm / mm, mp / 1024, cp / mp
   }'
+# The same as ratios taken round by round (each round starts the three programs
+# one after the other), with their spread: min / median / max.
+ratios() {  # ratios FIELD CALCULATOR_FILE YARDSTICK_FILE
+  paste -d' ' <(field "$1" "$2") <(field "$1" "$3") | awk '$2 > 0 {printf "%.3f\n", $1 / $2}' | sort -n |
+    awk '{a[NR]=$1} END {printf "%s / %s / %s", a[1], a[int((NR+1)/2)], a[NR]}'
+}
+printf 'per round start-up ratio: %s against plain captions, %s against the same captions\n' \
+  "$(ratios map_ms "$dir/calculator.txt" "$dir/minimal.txt")" "$(ratios map_ms "$dir/calculator.txt" "$dir/captions.txt")"
+printf 'per round PSS ratio:      %s against plain captions, %s against the same captions\n' \
+  "$(ratios pss_kib "$dir/calculator.txt" "$dir/minimal.txt")" "$(ratios pss_kib "$dir/calculator.txt" "$dir/captions.txt")"
 printf 'key       %s press to repaint: p50 %s ms, p95 %s ms, max %s ms, missed %s (goal p95 under 5 ms)\n' \
   "$(field presses "$dir/key.txt")" "$(field digit_p50_ms "$dir/key.txt")" "$(field digit_p95_ms "$dir/key.txt")" \
   "$(field digit_max_ms "$dir/key.txt")" "$(field missed "$dir/key.txt")"

@@ -13,18 +13,14 @@
 #include "store/file_io.h"
 #include "store/store_location.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/win32_system.h"
 
 namespace tc {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring environment(const wchar_t* name) {
-  std::wstring value(32768, L'\0');
-  const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  value.resize(n < value.size() ? n : 0);
-  return value;
-}
+using test::environment;
 
 TEST(StoreLocationWin32, PerUserFolderIsTheProgramsFolderInRoamingAppData) {
   const std::wstring appdata = environment(L"APPDATA");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "tests/win32/process_window.h"
 #include "window/win32/win32_input.h"
 #include "window/win32/win32_text.h"
 #include "window/win32/win32_window.h"
@@ -410,31 +411,6 @@ std::vector<std::uint32_t> icon_pixels(HICON icon) {
   if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
   if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
   return pixels;
-}
-
-// A visible top-level window of that class of a process, waited for up to 10 s;
-// null if none came.
-HWND window_of(DWORD pid, const wchar_t* window_class) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* window_class;
-    HWND found = nullptr;
-  } search{pid, window_class};
-  for (int i = 0; i < 200 && search.found == nullptr; ++i) {
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(h, &owner);
-          wchar_t cls[64] = {};
-          GetClassNameW(h, cls, 64);
-          if (owner == s->pid && std::wstring_view(cls) == s->window_class && IsWindowVisible(h)) s->found = h;
-          return s->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) Sleep(50);
-  }
-  return search.found;
 }
 
 // The message box of a process.

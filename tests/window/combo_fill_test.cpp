@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/app.h"
+#include "window/forwarding_binding.h"
 #include "window/scripted/scripted_binding.h"
 
 namespace tc {
@@ -20,35 +21,16 @@ class FixedClock final : public ClockSource {
 };
 
 // The scripted window behind a binding that counts the list items handed to it.
-class CountingBinding final : public Binding {
+class CountingBinding final : public ForwardingBinding {
  public:
+  CountingBinding() : ForwardingBinding(inner) {}
   ScriptedBinding inner;
   std::size_t items_handed = 0;
 
-  void clear_combo(ControlIndex combo) override { inner.clear_combo(combo); }
   void add_combo_item(ControlIndex combo, TextView item) override {
     ++items_handed;
     inner.add_combo_item(combo, item);
   }
-  void select_combo_item(ControlIndex combo, std::int32_t index) override { inner.select_combo_item(combo, index); }
-  bool build(WindowModel& model, const PickerFields& now) override { return inner.build(model, now); }
-  void show_centred() override { inner.show_centred(); }
-  void run_loop() override { inner.run_loop(); }
-  void close_window() override { inner.close_window(); }
-  void set_caption(ControlIndex label, TextView caption) override { inner.set_caption(label, caption); }
-  FieldText edit_text(ControlIndex control) override { return inner.edit_text(control); }
-  bool ticked(ControlIndex box) override { return inner.ticked(box); }
-  void set_ticked(ControlIndex box, bool on) override { inner.set_ticked(box, on); }
-  std::int32_t selected_index(ControlIndex combo) override { return inner.selected_index(combo); }
-  PickerFields picker(ControlIndex p) override { return inner.picker(p); }
-  bool set_picker(ControlIndex p, const PickerFields& f) override { return inner.set_picker(p, f); }
-  void set_picker_format(ControlIndex p, TextView format) override { inner.set_picker_format(p, format); }
-  void set_timer(std::int32_t period_ms) override { inner.set_timer(period_ms); }
-  void set_focus(ControlIndex control) override { inner.set_focus(control); }
-  void show_error_box(TextView caption, TextView text) override { inner.show_error_box(caption, text); }
-  void post(std::function<void()> call) override { inner.post(std::move(call)); }
-  std::uint32_t tick_ms() override { return inner.tick_ms(); }
-  [[noreturn]] void end_process(int exit_code) override { inner.end_process(exit_code); }
 };
 
 struct ComboFillTest : ::testing::Test {

@@ -168,12 +168,12 @@ TEST_F(ModelTest, TimerPeriodRule) {
   model.set_timer_period(-5);
   EXPECT_EQ(model.timer_period(), 0);
   model.set_timer_period(1000);
-  const std::uint32_t due = binding.timer_due();
-  binding.advance(400);
+  const std::uint32_t due = binding.time().timer_due();
+  binding.time().advance(400, {}, {});
   model.set_timer_period(1000);  // same period: keeps its rhythm
-  EXPECT_EQ(binding.timer_due(), due);
+  EXPECT_EQ(binding.time().timer_due(), due);
   model.set_timer_period(0);
-  EXPECT_EQ(binding.timer_period(), 0);
+  EXPECT_EQ(binding.time().timer_period(), 0);
 }
 
 TEST_F(ModelTest, SelectByTextMatchesPrefixFirstItemAndLeavesBoxOnMiss) {
@@ -221,6 +221,26 @@ TEST_F(ModelTest, KeyFilterSwallowsOnlyExplicitFalse) {
   EXPECT_TRUE(binding.closed());
 }
 
+// A key for a control's open list raises no key_down (Enter there is a choice of
+// the list's), while Tab and Esc keep their window-wide meaning.
+TEST_F(ModelTest, KeysForAnOpenListSkipTheControlsHandler) {
+  const ControlRef combo = model.control("组合框2");
+  int key_downs = 0;
+  model.bind(combo.index, Event::KeyDown, [&](const KeyArgs&) -> HandlerResult {
+    ++key_downs;
+    return false;
+  });
+  for (std::int32_t key : {KEY_ENTER, KEY_UP, KEY_DOWN, std::int32_t{'A'}}) {
+    EXPECT_EQ(model.on_key(combo.index, {key, 0}, KeyTarget::OpenList), KeyDecision::PassOn) << key;
+  }
+  EXPECT_EQ(key_downs, 0);
+  EXPECT_EQ(model.on_key(combo.index, {KEY_TAB, 0}, KeyTarget::OpenList), KeyDecision::FocusNext);
+  EXPECT_EQ(binding.focus(), model.next_tab_stop(combo.index, false));
+  EXPECT_EQ(model.on_key(combo.index, {KEY_ESCAPE, 0}, KeyTarget::OpenList), KeyDecision::Close);
+  EXPECT_TRUE(binding.closed());
+  EXPECT_EQ(key_downs, 0);
+}
+
 TEST_F(ModelTest, WorkersAreRefusedAfterShutdown) {
   std::atomic<int> ran{0}, refused{0};
   for (int i = 0; i < 8; ++i) {
@@ -233,6 +253,33 @@ TEST_F(ModelTest, WorkersAreRefusedAfterShutdown) {
   EXPECT_EQ(ran.load(), 0);
   EXPECT_EQ(refused.load(), 8);
   EXPECT_EQ(model.active_workers(), 0);
+}
+
+// A picker's change posted to the loop, and the trailing change due later, find
+// the model gone: they run against nothing (AddressSanitizer checks), and no
+// handler runs after the model's end.
+TEST(ModelLifetime, CallsLeftForLaterOutliveTheModelHarmlessly) {
+  ScriptedBinding binding;
+  FixedClock clock;
+  int changes = 0;
+  {
+    WindowModel model(binding, clock);
+    model.build();
+    const ControlIndex picker = model.control("日期框1").index;
+    model.bind(picker, Event::ValueChanged, [&](const KeyArgs&) -> HandlerResult {
+      ++changes;
+      return std::nullopt;
+    });
+    model.on_picker_changed(picker);
+    binding.pump();  // passes the gate
+    model.on_picker_changed(picker);
+    binding.pump();  // dropped: its trailing change is due in 101 ms
+    model.on_picker_changed(picker);  // left in the loop
+    EXPECT_EQ(changes, 1);
+  }
+  binding.pump();
+  binding.time().advance(500, {}, {});
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

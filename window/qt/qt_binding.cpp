@@ -1,7 +1,9 @@
 #include "window/qt/qt_binding.h"
+#include "window/qt/qt_widgets.h"
 #include "window/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -32,13 +34,15 @@ QString qt_window::qt_text(TextView cp936) { return QString::fromStdString(cp936
 
 Text qt_window::cp936_text(const QString& s, bool* exact) {
   // A character code page 936 cannot hold becomes "?", as the system's own
-  // conversion to the ANSI code page does, and is reported.
+  // conversion to the ANSI code page does, and is reported. The text ends at its
+  // size or at a NUL (a QString over Qt's own tables, a locale's month names say,
+  // has no NUL after it).
   Text out;
   if (exact != nullptr) *exact = true;
-  for (const QChar* p = s.constData(); !p->isNull();) {
-    const int n = p->isHighSurrogate() ? 2 : 1;
-    const std::string utf8 = QString(p, n).toStdString();
-    p += n;
+  for (qsizetype i = 0; i < s.size() && !s[i].isNull();) {
+    const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+    const std::string utf8 = QString(s.constData() + i, n).toStdString();
+    i += n;
     const std::optional<std::string> bytes = utf8_to_cp936(utf8);
     out += bytes ? *bytes : std::string("?");
     if (!bytes && exact != nullptr) *exact = false;
@@ -147,7 +151,10 @@ class QtBinding final : public Binding {
                   screen.y() + (screen.height() - WINDOW_OUTER_HEIGHT) / 2);
   }
   void run_loop() override { QApplication::exec(); }
-  void close_window() override { window_->close(); }
+  void close_window() override {
+    close_lists();
+    window_->close();
+  }
 
   void set_caption(ControlIndex label, TextView caption) override {
     if (auto* l = qobject_cast<QLabel*>(widget(label))) {
@@ -228,9 +235,9 @@ class QtBinding final : public Binding {
     return true;
   }
   void set_picker_format(ControlIndex p, TextView format) override {
-    if (auto* d = qobject_cast<QDateTimeEdit*>(widget(p))) {
+    if (auto* d = dynamic_cast<qt_window::Picker*>(widget(p))) {
       const QSignalBlocker quiet(d);
-      d->setDisplayFormat(qt_text(format));
+      d->set_format(qt_text(format));
     }
   }
   void set_timer(std::int32_t period_ms) override {
@@ -238,6 +245,7 @@ class QtBinding final : public Binding {
     if (period_ms > 0) timer_.start(period_ms);
   }
   void set_focus(ControlIndex control) override {
+    close_lists();  // an open list or calendar closes as the focus moves on
     if (QWidget* w = widget(control)) w->setFocus(Qt::TabFocusReason);
   }
   void show_error_box(TextView caption, TextView text) override {
@@ -246,6 +254,10 @@ class QtBinding final : public Binding {
   }
   void post(std::function<void()> call) override {
     QMetaObject::invokeMethod(&receiver_, std::move(call), Qt::QueuedConnection);
+  }
+  void post_after(std::uint32_t delay_ms, std::function<void()> call) override {
+    // A precise timer: the change gate's quiet period is counted in milliseconds.
+    QTimer::singleShot(static_cast<int>(delay_ms), Qt::PreciseTimer, &receiver_, std::move(call));
   }
   std::uint32_t tick_ms() override {
     // Milliseconds since the system's monotonic reference, like an uptime.
@@ -276,6 +288,8 @@ class QtBinding final : public Binding {
 
  private:
   QWidget* make(ControlIndex i, const ControlDefinition& d, QWidget* parent, const PickerFields& now);
+  // Closes every open list and calendar without choosing anything.
+  void close_lists();
 
   KeyFilter filter_;
   QObject receiver_;
@@ -311,7 +325,10 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       if (d.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
       if (d.font_height > 0) {
         QFont f = l->font();
-        if (!d.font_face.empty()) f.setFamilies({qt_text(d.font_face), "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+        // The named face, else a Song (serif) CJK face with a bold weight of its
+        // own; without one, Qt falls back to the window's own face in bold
+        // (synthesised where it has no bold weight).
+        if (!d.font_face.empty()) f.setFamilies({qt_text(d.font_face), "SimSun", "Noto Serif CJK SC", "Source Han Serif SC"});
         f.setPixelSize(d.font_height);
         f.setBold(d.bold);
         l->setFont(f);
@@ -339,7 +356,10 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
     }
     case ControlKind::CheckBox: {
       auto* c = new QCheckBox(qt_text(d.text), parent);
-      if (!d.text.empty()) c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+      if (!d.text.empty()) {
+        c->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+        qt_window::use_compact_style(c);
+      }
       QObject::connect(c, &QCheckBox::clicked, [&m, i] { m.on_clicked(i); });
       w = c;
       break;
@@ -352,7 +372,8 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       break;
     }
     case ControlKind::ComboBox: {
-      auto* c = new QComboBox(parent);
+      auto* c = new qt_window::ChoiceBox(parent);
+      qt_window::use_compact_style(c);
       const bool editable = d.selected < 0;  // the name list is typed into; the unit list is not
       c->setEditable(editable);
       if (editable) c->setInsertPolicy(QComboBox::NoInsert);
@@ -363,16 +384,16 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
       // The box has a fixed size: its items are never measured for a size hint
       // (Qt would measure every item of a long list).
       c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      // Handled after the field shows the chosen item.
-      QObject::connect(c, &QComboBox::activated, [this, &m, i] { post([&m, i] { m.on_item_selected(i); }); });
+      // Only the user's choices, handled after the field shows the chosen item.
+      QObject::connect(c, &QComboBox::activated, [this, &m, i, c] {
+        if (c->choosing()) post([&m, i] { m.on_item_selected(i); });
+      });
       w = c;
       break;
     }
     case ControlKind::DatePicker: {
-      auto* p = new QDateTimeEdit(parent);
-      p->setCalendarPopup(true);
-      p->setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
-      p->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+      auto* p = new qt_window::Picker(parent);
+      p->set_format(QLocale().dateFormat(QLocale::LongFormat));
       p->setDateTime(QDateTime(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second)));
       p->setFrame(false);
       QObject::connect(p, &QDateTimeEdit::dateTimeChanged, [&m, i] { m.on_picker_changed(i); });
@@ -388,6 +409,15 @@ QWidget* QtBinding::make(ControlIndex i, const ControlDefinition& d, QWidget* pa
                                                         ? Qt::NoFocus
                                                         : Qt::ClickFocus));
   return w;
+}
+
+void QtBinding::close_lists() {
+  for (QWidget* w : widgets_) {
+    if (auto* c = dynamic_cast<qt_window::ChoiceBox*>(w)) c->close_list();
+    if (auto* p = dynamic_cast<qt_window::Picker*>(w); p != nullptr && p->made_calendar() != nullptr) {
+      p->made_calendar()->window()->hide();
+    }
+  }
 }
 
 bool QtBinding::build(WindowModel& model, const PickerFields& now) {
@@ -424,19 +454,23 @@ bool QtBinding::build(WindowModel& model, const PickerFields& now) {
 }
 
 bool KeyFilter::eventFilter(QObject* target, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
+  if (event->type() != QEvent::KeyPress || !target->isWidgetType()) return false;
   WindowModel* model = binding_.model();
-  QWidget* focus = QApplication::focusWidget();
+  if (model == nullptr) return false;
+  auto* w = static_cast<QWidget*>(target);
+  // A key for a combo box's open list or a picker's open calendar (a popup window
+  // of that control) belongs to the list: the model gives it the window's Tab and
+  // Esc and no key_down.
+  QWidget* top = w->window();
+  const bool open_list = top->windowType() == Qt::Popup;
   // Each key once, at the widget it is meant for (not again as it propagates).
-  if (model == nullptr || (focus != nullptr && target != focus)) return false;
-  // A combo box's dropped-down list is a window of its own: its keys (Enter
-  // confirms the item) belong to the list, not to the box's text field.
-  const auto* widget = qobject_cast<const QWidget*>(target);
-  if (widget == nullptr || widget->window() != binding_.window()) return false;
+  QWidget* meant_for = open_list ? (top->focusWidget() != nullptr ? top->focusWidget() : top) : QApplication::focusWidget();
+  if (meant_for != nullptr && w != meant_for) return false;
   const ControlIndex control = binding_.index_of(target);
   if (control == NO_CONTROL) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  const KeyDecision d = model->on_key(control, {virtual_key(*key), modifier_state(*key)});
+  const KeyDecision d = model->on_key(control, {virtual_key(*key), modifier_state(*key)},
+                                      open_list ? KeyTarget::OpenList : KeyTarget::Control);
   return d != KeyDecision::PassOn;
 }
 

@@ -1,5 +1,6 @@
 // QtInput: user input delivered to the Qt window as real Qt events (Qt Test's
-// event simulation), and what its widgets show. Only the tests and the script
+// event simulation, through the window as the window system delivers it); what
+// the widgets show is read back in qt_shown.cpp. Only the tests and the script
 // driver link this; the program does not, so it never loads the Qt Test library.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -7,12 +8,12 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <optional>
 
 #include "window/model.h"
 #include "window/qt/qt_binding.h"
@@ -25,6 +26,20 @@ using namespace qt_window;
 namespace {
 
 QPoint centre(QWidget* w) { return w->rect().center(); }
+
+// The window a real key goes to now: an open list or calendar, else the window.
+QWindow* key_window(Binding& b) {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->windowHandle();
+  return window(b)->windowHandle();
+}
+
+// A key pressed and released as the window system delivers it: to the focused
+// window, where Qt hands it to the focus widget (or an open popup), the program's
+// key filter first.
+void press(Binding& b, Qt::Key k, const QString& text, Qt::KeyboardModifiers mods) {
+  QTest::sendKeyEvent(QTest::Press, key_window(b), k, text, mods);
+  QTest::sendKeyEvent(QTest::Release, key_window(b), k, text, mods);
+}
 
 }  // namespace
 
@@ -39,129 +54,11 @@ void QtInput::click(Binding& b, ControlIndex control) {
   QTest::mouseClick(w, Qt::LeftButton, {}, centre(w));
 }
 
-void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) {
-  type_utf8(b, edit, qt_text(text).toStdString());
-}
+namespace {
 
-void QtInput::type_utf8(Binding& b, ControlIndex edit, const std::string& utf8) {
-  QWidget* w = widget(b, edit);
-  if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
-  w->setFocus();
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Delete);
-  // ASCII as key presses; anything else as an input method commits it, the way
-  // Chinese text arrives from an IME.
-  const QString text = QString::fromStdString(utf8);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar ch = text[i];
-    if (ch.unicode() < 0x80) {
-      QTest::keyClicks(w, QString(ch));
-      continue;
-    }
-    // A surrogate pair is one character, committed whole.
-    const qsizetype n = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    QInputMethodEvent commit;
-    commit.setCommitString(text.mid(i, n));
-    QApplication::sendEvent(w, &commit);
-    i += n - 1;
-  }
-}
-
-void QtInput::key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers) {
-  QWidget* w = widget(b, focus);
-  if (auto* c = qobject_cast<QComboBox*>(w); c != nullptr && c->lineEdit() != nullptr) w = c->lineEdit();
-  w->setFocus();
-  // A real key goes to the widget that has the focus (a combo box's field may
-  // hand it on).
-  if (QWidget* f = QApplication::focusWidget()) w = f;
-  // Sent as press and release with an explicit text, which keeps keypad keys
-  // (a modifier QTest's own key tables do not take) possible.
-  const auto k = static_cast<Qt::Key>(qt_key);
-  QString text;
-  if (k == Qt::Key_Return || k == Qt::Key_Enter) text = QString(QChar('\r'));
-  else if (k == Qt::Key_Tab) text = QString(QChar('\t'));
-  else if (k < 0x80) text = QString(QChar(qt_key));
-  const auto mods = Qt::KeyboardModifiers(qt_modifiers);
-  QTest::sendKeyEvent(QTest::Press, w, k, text, mods);
-  QTest::sendKeyEvent(QTest::Release, w, k, text, mods);
-}
-
-void QtInput::choose(Binding& b, ControlIndex combo, int index) {
-  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
-  c->setFocus();
-  c->showPopup();
-  QAbstractItemView* view = c->view();
-  const QModelIndex item = view->model()->index(index, 0);
-  view->setCurrentIndex(item);
-  QTest::keyClick(view, Qt::Key_Return);
-}
-
-void QtInput::edit_picker(Binding& b, ControlIndex picker, const PickerFields& f) {
-  auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
-  // The user's own edit: the widget reports it as a change.
-  p->setDateTime(QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second)));
-}
-
-void QtInput::wait(int ms) { QTest::qWait(ms); }
-
-std::string QtInput::shown_text(Binding& b, ControlIndex control) {
-  QWidget* w = widget(b, control);
-  QString s;
-  if (auto* l = qobject_cast<QLabel*>(w)) s = l->text();
-  else if (auto* e = qobject_cast<QLineEdit*>(w)) s = e->text();
-  else if (auto* c = qobject_cast<QComboBox*>(w)) s = c->currentText();
-  else if (auto* p = qobject_cast<QPushButton*>(w)) s = p->text();
-  else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) s = d->text();
-  return cp936_text(s);
-}
-
-bool QtInput::shown_ticked(Binding& b, ControlIndex box) {
-  auto* c = qobject_cast<QCheckBox*>(widget(b, box));
-  return c != nullptr && c->isChecked();
-}
-
-ControlIndex QtInput::focused(Binding& b) { return index_of(b, QApplication::focusWidget()); }
-
-void QtInput::activate(Binding& b) {
-  window(b)->activateWindow();
-  (void)QTest::qWaitForWindowActive(window(b), 1000);
-}
-
-TextList QtInput::shown_items(Binding& b, ControlIndex combo) {
-  TextList items;
-  if (auto* c = qobject_cast<QComboBox*>(widget(b, combo))) {
-    for (int i = 0; i < c->count(); ++i) items.push_back(cp936_text(c->itemText(i)));
-  }
-  return items;
-}
-
-Text QtInput::shown_item(Binding& b, ControlIndex combo, int index) {
-  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
-  return c != nullptr ? cp936_text(c->itemText(index)) : Text();
-}
-
-int QtInput::shown_item_count(Binding& b, ControlIndex combo) {
-  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
-  return c != nullptr ? c->count() : 0;
-}
-
-int QtInput::timer_period(Binding& b) {
-  const QTimer& t = timer(b);
-  return t.isActive() ? t.interval() : 0;
-}
-
-int QtInput::timer_remaining(Binding& b) {
-  const QTimer& t = timer(b);
-  return t.isActive() ? t.remainingTime() : -1;
-}
-
-bool QtInput::wait_for_tick(Binding& b, int timeout_ms) {
-  QSignalSpy spy(&timer(b), &QTimer::timeout);
-  return spy.wait(timeout_ms);
-}
-
-bool QtInput::press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers) {
-  // The Qt key a virtual-key code comes from; Shift+Tab arrives as Backtab.
+// The Qt key of a virtual-key code (see window/model.h) with MOD_* flags; false
+// for a code with no Qt key here. Shift+Tab arrives as Backtab.
+bool qt_key_of(int vk, int modifiers, Qt::Key& key, Qt::KeyboardModifiers& mods) {
   int k = 0;
   if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) k = vk;
   else if (vk >= 112 && vk <= 123) k = Qt::Key_F1 + (vk - 112);
@@ -185,11 +82,172 @@ bool QtInput::press_virtual_key(Binding& b, ControlIndex focus, int vk, int modi
       default: return false;
     }
   }
-  Qt::KeyboardModifiers mods;
+  key = static_cast<Qt::Key>(k);
+  mods = {};
   if ((modifiers & MOD_CTRL) != 0) mods |= Qt::ControlModifier;
   if ((modifiers & MOD_SHIFT) != 0) mods |= Qt::ShiftModifier;
   if ((modifiers & MOD_ALT) != 0) mods |= Qt::AltModifier;
-  key(b, focus, k, static_cast<int>(mods.toInt()));
+  return true;
+}
+
+// The text a key types: Qt passes it with the key event.
+QString key_text(Qt::Key k, Qt::KeyboardModifiers mods) {
+  if (k == Qt::Key_Return || k == Qt::Key_Enter) return QString(QChar('\r'));
+  if (k == Qt::Key_Tab) return QString(QChar('\t'));
+  if (k == Qt::Key_Escape) return QString(QChar(27));
+  if (k == Qt::Key_Backspace) return QString(QChar('\b'));
+  if (k == Qt::Key_Delete) return QString(QChar(0x7f));
+  if (k >= Qt::Key_A && k <= Qt::Key_Z && (mods & Qt::ControlModifier)) return QString(QChar(k - Qt::Key_A + 1));
+  if (k >= Qt::Key_A && k <= Qt::Key_Z && !(mods & Qt::ShiftModifier)) return QString(QChar(k - Qt::Key_A + 'a'));
+  if (k >= 0x20 && k < 0x7f) return QString(QChar(static_cast<char16_t>(k)));
+  return {};
+}
+
+// Up to this many ASCII characters are typed key by key, as a user types them;
+// a longer text, or one beyond ASCII, arrives as one input-method commit (the way
+// Chinese text comes from an IME), so even 20,000 characters take no time.
+constexpr qsizetype KEYS_AT_MOST = 32;
+
+// Printable text into the widget that has the focus.
+void type_run(const QString& run) {
+  if (run.isEmpty()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return;
+  const bool ascii = std::all_of(run.begin(), run.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+  if (ascii && run.size() <= KEYS_AT_MOST) {
+    for (const QChar ch : run) {
+      const char c = static_cast<char>(ch.unicode());
+      const auto key = static_cast<Qt::Key>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      const Qt::KeyboardModifiers mods = c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier;
+      QTest::sendKeyEvent(QTest::Press, focus->window()->windowHandle(), key, QString(ch), mods);
+      QTest::sendKeyEvent(QTest::Release, focus->window()->windowHandle(), key, QString(ch), mods);
+    }
+    return;
+  }
+  QInputMethodEvent commit;
+  commit.setCommitString(run);
+  QApplication::sendEvent(focus, &commit);
+}
+
+}  // namespace
+
+namespace {
+
+// Focuses the field, replaces its text with `text` as the user types it: text in
+// runs, a control character as the key it stands for, at the focus.
+void type_text(Binding& b, ControlIndex edit, const QString& text) {
+  QWidget* w = widget(b, edit);
+  if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
+  w->setFocus();
+  press(b, Qt::Key_A, key_text(Qt::Key_A, Qt::ControlModifier), Qt::ControlModifier);
+  press(b, Qt::Key_Delete, key_text(Qt::Key_Delete, {}), {});
+  QString run;
+  for (const QChar ch : text) {
+    const std::optional<KeyArgs> k =
+        ch.unicode() < 0x80 ? control_character_key(static_cast<unsigned char>(ch.unicode())) : std::nullopt;
+    if (!k) {
+      if (ch.unicode() >= 0x20) run += ch;
+      continue;
+    }
+    type_run(run);
+    run.clear();
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    if (qt_key_of(k->key, k->modifiers, key, mods)) press(b, key, key_text(key, mods), mods);
+  }
+  type_run(run);
+}
+
+}  // namespace
+
+void QtInput::type(Binding& b, ControlIndex edit, const std::string& text) { type_text(b, edit, qt_text(text)); }
+
+void QtInput::type_utf8(Binding& b, ControlIndex edit, const std::string& utf8) {
+  type_text(b, edit, QString::fromStdString(utf8));
+}
+
+void QtInput::key(Binding& b, ControlIndex focus, int qt_key, int qt_modifiers) {
+  // With a list or calendar open the key goes there, as a real one does; otherwise
+  // the named control takes the focus first (a combo box's field may hand it on).
+  if (QApplication::activePopupWidget() == nullptr) {
+    QWidget* w = widget(b, focus);
+    if (auto* c = qobject_cast<QComboBox*>(w); c != nullptr && c->lineEdit() != nullptr) w = c->lineEdit();
+    if (w != nullptr) w->setFocus();
+  }
+  // An explicit text keeps keypad keys (a modifier QTest's own key tables do not
+  // take) possible.
+  const auto k = static_cast<Qt::Key>(qt_key);
+  const QString text = key_text(k, Qt::KeyboardModifiers(qt_modifiers));
+  press(b, k, text, Qt::KeyboardModifiers(qt_modifiers));
+}
+
+void QtInput::choose(Binding& b, ControlIndex combo, int index) {
+  // The list opened, the pointer moved onto the item, and a click on it, as the
+  // window system delivers them to the open list's window.
+  auto* c = qobject_cast<QComboBox*>(widget(b, combo));
+  if (QApplication::activePopupWidget() == nullptr) drop(b, combo);
+  QAbstractItemView* view = c->view();
+  const QModelIndex item = view->model()->index(index, 0);
+  view->scrollTo(item);  // as the user scrolls a long list to the item
+  QWidget* popup = view->window();
+  const QPoint at = view->viewport()->mapTo(popup, QPoint(view->viewport()->width() / 2, view->visualRect(item).center().y()));
+  QTest::mouseMove(popup->windowHandle(), at);
+  QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+void QtInput::drop(Binding& b, ControlIndex control) {
+  // A click on the drop-down arrow at the right end of the box or picker.
+  QWidget* w = widget(b, control);
+  const QPoint arrow = w->mapTo(window(b), QPoint(w->width() - 6, w->height() / 2));
+  QTest::mouseMove(window(b)->windowHandle(), arrow);
+  QTest::mouseClick(window(b)->windowHandle(), Qt::LeftButton, {}, arrow);
+}
+
+void QtInput::edit_picker(Binding& b, ControlIndex picker, const PickerFields& f) {
+  auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
+  // The user's own edit: the widget reports it as a change.
+  p->setDateTime(QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second)));
+}
+
+void QtInput::click_picker_field(Binding& b, ControlIndex picker, int field) {
+  auto* p = qobject_cast<QDateTimeEdit*>(widget(b, picker));
+  auto* text = p->findChild<QLineEdit*>();
+  // The field is the field-th run of digits in the shown text; aim at its middle.
+  const QString shown = text->text();
+  int run = -1, first = -1, last = -1;
+  for (int i = 0; i < shown.size(); ++i) {
+    const bool digit = shown[i].isDigit();
+    if (digit && (i == 0 || !shown[i - 1].isDigit())) ++run;
+    if (digit && run == field) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  const int middle = (first + last + 1) / 2;
+  // The point whose cursor position is the middle of the field.
+  int x = 0;
+  while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) < middle) ++x;
+  const QPoint at = text->mapTo(window(b), QPoint(x, text->height() / 2));
+  QTest::mouseMove(window(b)->windowHandle(), at);
+  QTest::mouseClick(window(b)->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+void QtInput::wait(int ms) { QTest::qWait(ms); }
+
+bool QtInput::wait_until(const std::function<bool()>& done, int timeout_ms) {
+  return QTest::qWaitFor(done, timeout_ms);
+}
+
+void QtInput::activate(Binding& b) {
+  window(b)->activateWindow();
+  (void)QTest::qWaitForWindowActive(window(b), 1000);
+}
+
+bool QtInput::press_virtual_key(Binding& b, ControlIndex focus, int vk, int modifiers) {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  if (!qt_key_of(vk, modifiers, key, mods)) return false;
+  QtInput::key(b, focus, key, static_cast<int>(mods.toInt()));
   return true;
 }
 
@@ -197,7 +255,5 @@ void QtInput::request_close(Binding& b) {
   // As the window manager's close button does: a close event to the window.
   if (QWidget* w = window(b)) w->close();
 }
-
-bool QtInput::window_visible(Binding& b) { return window(b) != nullptr && window(b)->isVisible(); }
 
 }  // namespace tc

@@ -187,6 +187,8 @@ class Runner {
     if (name == "Enter") k.key = KEY_ENTER;
     else if (name == "Tab") k.key = KEY_TAB;
     else if (name == "Esc") k.key = KEY_ESCAPE;
+    else if (name == "Up") k.key = KEY_UP;
+    else if (name == "Down") k.key = KEY_DOWN;
     else if (!name.empty() && name.size() < 5 && name.find_first_not_of("0123456789") == std::string::npos) k.key = std::stoi(name);
     else throw ScriptError{"unknown key " + name};
     for (std::size_t i = 3; i < words.size(); ++i) {
@@ -373,6 +375,13 @@ class Runner {
       const ControlIndex i = named(w[1]);
       require_started();
       if (!window_.choose(i, static_cast<int>(number(w[2])))) throw ScriptError{"no such item"};
+    } else if (cmd == "drop") {
+      need(w, 2);
+      const ControlIndex i = named(w[1]);
+      require_started();
+      const ControlKind kind = i == NO_CONTROL ? ControlKind::Window : window_definition()[static_cast<std::size_t>(i)].kind;
+      if (kind != ControlKind::ComboBox && kind != ControlKind::DatePicker) throw ScriptError{"nothing to drop down"};
+      window_.drop(i);
     } else if (cmd == "key") {
       need(w, 3);
       const ControlIndex i = named(w[1]);

@@ -1,14 +1,21 @@
 // The script language shared by the script drivers: one for the scripted window
-// (virtual time) and one for the Qt window (real widgets, real time). A driver
-// supplies a ScriptWindow; the runner parses the script, turns each command into
-// calls on it and compares what it shows with the expectations.
+// and one for the Qt window (real widgets), both on the script's time
+// (script_time.h). A driver supplies a ScriptWindow; the runner parses the
+// script, turns each command into calls on it and compares what it shows with
+// the expectations.
 //
 // Commands: clock DATE TIME, storefile TEXT, start, pick PICKER DATE TIME,
-// type CONTROL TEXT, click CONTROL, choose COMBO INDEX, key CONTROL KEY [ctrl]
-// [shift] [alt], wait MS, show CONTROL, expect CONTROL TEXT, file, burst N, close.
+// type CONTROL TEXT, click CONTROL, choose COMBO INDEX, drop CONTROL, key CONTROL
+// KEY [ctrl] [shift] [alt], wait MS, show CONTROL, expect CONTROL TEXT, file,
+// burst N, close. "choose" picks a list item with the mouse; "drop" opens a combo
+// box's list (or a picker's calendar) with the mouse, and keys then go to the open
+// list as they do on a real window. KEY is Enter, Tab, Esc, Up, Down or a
+// virtual-key code.
 // "show focus" / "expect focus NAME" name the focused control; "expect file TEXT"
 // compares the store file's bytes (or "(no file)"). Names and texts are UTF-8;
-// quoted words take \\ \" \r \n \t and \xHH (a raw byte).
+// quoted words take \\ \" \r \n \t and \xHH (a raw byte). "type" replaces a
+// field's text as typed: a control character (\n, \r, \t, \x08, \x1b...) is
+// pressed as the key it stands for, at the control that has the focus then.
 //
 // The store file beyond its bytes:
 // - storefile ENCODING TEXT / expect file ENCODING TEXT: the file in utf8bom,
@@ -58,6 +65,7 @@ class ScriptWindow {
   virtual void type(ControlIndex control, const std::string& utf8) = 0;
   virtual void click(ControlIndex control) = 0;
   virtual bool choose(ControlIndex combo, int index) = 0;
+  virtual void drop(ControlIndex control) = 0;  // opens the list or calendar
   virtual void key(ControlIndex focus, const KeyArgs& key) = 0;
   virtual void wait(std::int64_t ms) = 0;
   // Lets posted calls and started refreshes finish.

@@ -128,8 +128,19 @@ Text to_cp936(const std::string& word) {
 }
 
 std::string to_utf8(const std::string& word) {
-  if (word.find(RAW_BYTE_MARK) != std::string::npos) throw ScriptError{"raw bytes only in code page 936 texts"};
-  return word;
+  // A byte below 0x80 is a character of its own in UTF-8 too (\x08, a Backspace
+  // typed); the others belong to code page 936 texts only.
+  std::string out;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != RAW_BYTE_MARK || i + 1 >= word.size()) {
+      out += word[i];
+      continue;
+    }
+    const char byte = word[++i];
+    if (static_cast<unsigned char>(byte) >= 0x80) throw ScriptError{"raw bytes above 0x7F only in code page 936 texts"};
+    out += byte;
+  }
+  return out;
 }
 
 bool is_file_encoding(std::string_view name) { return name == "utf8bom" || name == "utf16le" || name == "utf16be"; }

@@ -23,7 +23,8 @@ inline constexpr char RAW_BYTE_MARK = '\x01';
 
 // The word in code page 936: UTF-8 runs converted, raw bytes as they are.
 Text to_cp936(const std::string& word);
-// The word as UTF-8 text; raw bytes are refused (a script error).
+// The word as UTF-8 text; a raw byte below 0x80 is that character, a higher one
+// is refused (a script error).
 std::string to_utf8(const std::string& word);
 
 // How a store file is encoded: "" (code page 936, no mark), "utf8bom", "utf16le",

@@ -21,10 +21,12 @@ bool ScriptedBinding::build(WindowModel&, const PickerFields& now) {
   return true;
 }
 
-void ScriptedBinding::type_text(ControlIndex control, std::string_view utf8) {
+void ScriptedBinding::type_text(ControlIndex control, std::string_view utf8, bool append) {
   Control& c = state(control);
-  c.text.clear();
-  c.exact = true;
+  if (!append) {
+    c.text.clear();
+    c.exact = true;
+  }
   for (std::size_t i = 0; i < utf8.size();) {
     // One character: its UTF-8 length from the first byte.
     const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -62,18 +64,17 @@ void ScriptedBinding::select_combo_item(ControlIndex combo, std::int32_t index) 
 PickerFields ScriptedBinding::picker(ControlIndex picker) { return state(picker).picker; }
 
 bool ScriptedBinding::set_picker(ControlIndex picker, const PickerFields& fields) {
-  // The same range as the real pickers: years 100 to 9999.
+  // The same range as the real pickers: 0100-01-01 00:00:00 to 9999-12-31 00:00:00.
   if (fields.year < 100 || fields.year > 9999) return false;
+  const bool after_last_day = fields.year == 9999 && fields.month == 12 && fields.day == 31;
+  if (after_last_day && (fields.hour != 0 || fields.minute != 0 || fields.second != 0)) return false;
   state(picker).picker = fields;
   return true;
 }
 
 void ScriptedBinding::set_picker_format(ControlIndex picker, TextView format) { state(picker).format = Text(format); }
 
-void ScriptedBinding::set_timer(std::int32_t period_ms) {
-  timer_period_ = period_ms;
-  timer_due_ = tick_ + static_cast<std::uint32_t>(period_ms);
-}
+void ScriptedBinding::set_timer(std::int32_t period_ms) { time_.set_timer(period_ms); }
 
 void ScriptedBinding::show_error_box(TextView, TextView text) {
   for (const Text& line : text_split(text, "\r\n")) std::printf("report: %s\n", cp936_to_utf8(line).c_str());
@@ -83,6 +84,17 @@ void ScriptedBinding::show_error_box(TextView, TextView text) {
 void ScriptedBinding::post(std::function<void()> call) { posted_.push(std::move(call)); }
 
 void ScriptedBinding::pump() { posted_.run_all(); }
+
+ControlIndex ScriptedBinding::dropped() const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].dropped) return static_cast<ControlIndex>(i);
+  }
+  return NO_CONTROL;
+}
+
+void ScriptedBinding::close_dropped() {
+  for (Control& c : controls_) c.dropped = false;
+}
 
 void ScriptedBinding::end_process(int exit_code) {
   if (on_end) on_end(exit_code);

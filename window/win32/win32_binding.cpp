@@ -208,14 +208,15 @@ bool Win32Binding::filter_key(const MSG& msg) {
   if (control == NO_CONTROL) return false;
   const std::int32_t key = key_code(msg.wParam);
   const std::int32_t modifiers = modifier_state(msg.wParam);
-  // Enter in a combo box whose list is open confirms the item: that belongs to the
-  // list (the choice raises item_selected), not to the key handler.
+  // A key for a combo box's open list or a picker's open calendar belongs to it
+  // (Enter there confirms the item, raising item_selected): the model gives it the
+  // window's Tab and Esc, and no key_down.
   const HWND h = handle(control);
-  if (key == KEY_ENTER && h != nullptr && window_definition()[static_cast<std::size_t>(control)].kind ==
-                                               ControlKind::ComboBox && combo_dropped(h)) {
-    return false;
-  }
-  return model_->on_key(control, KeyArgs{key, modifiers}) != KeyDecision::PassOn;
+  const ControlKind kind = window_definition()[static_cast<std::size_t>(control)].kind;
+  const bool open_list = h != nullptr && ((kind == ControlKind::ComboBox && combo_dropped(h)) ||
+                                          (kind == ControlKind::DatePicker && calendar_open(h)));
+  return model_->on_key(control, KeyArgs{key, modifiers}, open_list ? KeyTarget::OpenList : KeyTarget::Control) !=
+         KeyDecision::PassOn;
 }
 
 void Win32Binding::close_window() {
@@ -314,10 +315,7 @@ void Win32Binding::set_timer(std::int32_t period_ms) {
   if (window_ == nullptr) return;
   KillTimer(window_, TIMER_ID);
   timer_period_ = period_ms;
-  if (period_ms > 0) {
-    SetTimer(window_, TIMER_ID, static_cast<UINT>(period_ms), nullptr);
-    timer_started_ = GetTickCount();
-  }
+  if (period_ms > 0) SetTimer(window_, TIMER_ID, static_cast<UINT>(period_ms), nullptr);
 }
 
 void Win32Binding::set_focus(ControlIndex control) {
@@ -333,7 +331,15 @@ void Win32Binding::post(std::function<void()> call) {
   if (const HWND target = post_target_.load()) PostMessageW(target, WM_RUN_POSTED, 0, 0);
 }
 
-std::uint32_t Win32Binding::tick_ms() { return tick_source_ ? tick_source_() : GetTickCount(); }
+void Win32Binding::post_after(std::uint32_t delay_ms, std::function<void()> call) {
+  if (window_ == nullptr) return;
+  const UINT_PTR id = next_delayed_id_++;
+  if (next_delayed_id_ == 0) next_delayed_id_ = FIRST_DELAYED_ID;  // after 2^64 calls
+  delayed_[id] = std::move(call);
+  SetTimer(window_, id, delay_ms, nullptr);
+}
+
+std::uint32_t Win32Binding::tick_ms() { return GetTickCount(); }
 
 void Win32Binding::end_process(int exit_code) {
   std::fflush(stdout);
@@ -364,9 +370,12 @@ LRESULT Win32Binding::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return on_colour(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
     case WM_TIMER:
       if (wp == TIMER_ID) {
-        ++timer_ticks_;
-        last_tick_at_ = GetTickCount();
         if (model_ != nullptr) model_->on_periodic();
+      } else if (const auto at = delayed_.find(wp); at != delayed_.end()) {
+        KillTimer(hwnd, wp);  // once
+        const std::function<void()> call = std::move(at->second);
+        delayed_.erase(at);
+        call();
       }
       return 0;
     case WM_RUN_POSTED:
@@ -392,6 +401,8 @@ void Win32Binding::destroyed() {
   // calls posted later stay queued (the model refuses them at shutdown).
   post_target_ = nullptr;
   KillTimer(window_, TIMER_ID);
+  for (const auto& [id, call] : delayed_) KillTimer(window_, id);
+  delayed_.clear();
   timer_period_ = 0;
   controls_.assign(controls_.size(), nullptr);
   index_.clear();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "window/win32/input_events.h"
 #include "window/win32/win32_text.h"
 #include "window/win32/win32_window.h"
 
@@ -27,70 +28,6 @@ Ran run_one(Win32Binding& w) {
   return msg.message == WM_SYSTEM_TIMER ? Ran::Housekeeping : Ran::Message;
 }
 
-void send(std::vector<INPUT>& inputs) {
-  if (!inputs.empty()) SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  inputs.clear();
-}
-
-INPUT key_input(WORD vk, bool up, bool extended) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-  return in;
-}
-
-INPUT unicode_input(wchar_t c, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wScan = c;
-  in.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
-  return in;
-}
-
-// A press and release of vk with the modifiers held around it.
-void press(std::vector<INPUT>& out, WORD vk, std::int32_t modifiers, bool extended = false) {
-  const WORD mods[] = {VK_CONTROL, VK_SHIFT, VK_MENU};
-  const std::int32_t flags[] = {MOD_CTRL, MOD_SHIFT, MOD_ALT};
-  for (int i = 0; i < 3; ++i) {
-    if ((modifiers & flags[i]) != 0) out.push_back(key_input(mods[i], false, false));
-  }
-  out.push_back(key_input(vk, false, extended));
-  out.push_back(key_input(vk, true, extended));
-  for (int i = 2; i >= 0; --i) {
-    if ((modifiers & flags[i]) != 0) out.push_back(key_input(mods[i], true, false));
-  }
-}
-
-INPUT mouse_input(POINT p, DWORD flags) {
-  const int w = GetSystemMetrics(SM_CXSCREEN);
-  const int h = GetSystemMetrics(SM_CYSCREEN);
-  INPUT i{};
-  i.type = INPUT_MOUSE;
-  i.mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w - 1) / w);
-  i.mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h - 1) / h);
-  i.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-  return i;
-}
-
-void move_to(POINT p) {
-  INPUT in = mouse_input(p, MOUSEEVENTF_MOVE);
-  SendInput(1, &in, sizeof(INPUT));
-}
-
-void click_screen(POINT p) {
-  INPUT in[3] = {mouse_input(p, MOUSEEVENTF_MOVE), mouse_input(p, MOUSEEVENTF_LEFTDOWN),
-                 mouse_input(p, MOUSEEVENTF_LEFTUP)};
-  SendInput(3, in, sizeof(INPUT));
-}
-
-POINT centre_on_screen(HWND hwnd, RECT client_rect) {
-  POINT p{(client_rect.left + client_rect.right) / 2, (client_rect.top + client_rect.bottom) / 2};
-  ClientToScreen(hwnd, &p);
-  return p;
-}
-
 // Runs messages until ready() or limit_ms.
 template <class F>
 bool pump_until(Win32Binding& w, F ready, int limit_ms) {
@@ -100,6 +37,18 @@ bool pump_until(Win32Binding& w, F ready, int limit_ms) {
     if (run_one(w) == Ran::Nothing) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
   return true;
+}
+
+// Whether a combo box's list or a picker's calendar of the window is open.
+bool something_open(const Win32Binding& w) {
+  const auto defs = window_definition();
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const HWND h = w.handle(static_cast<ControlIndex>(i));
+    if (h == nullptr) continue;
+    if (defs[i].kind == ControlKind::ComboBox && win32::combo_dropped(h)) return true;
+    if (defs[i].kind == ControlKind::DatePicker && win32::calendar_open(h)) return true;
+  }
+  return false;
 }
 
 std::wstring window_text(HWND h) {
@@ -163,32 +112,23 @@ void type(Binding& b, ControlIndex control, const std::string& utf8) {
   if (h == nullptr) return;
   SetFocus(h);
   pump(b);
-  std::vector<INPUT> in;
-  press(in, VK_HOME, 0);
-  press(in, VK_END, MOD_SHIFT);
   std::wstring text;
   if (!utf8.empty()) {
     text.resize(utf8.size());
     text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                                                              text.data(), static_cast<int>(text.size()))));
   }
-  if (text.empty()) press(in, VK_DELETE, 0);
-  for (const wchar_t c : text) {
-    const SHORT scan = c < 0x80 && c >= 0x20 ? VkKeyScanW(c) : -1;
-    if (scan != -1 && (scan & 0x600) == 0) {
-      press(in, static_cast<WORD>(scan & 0xFF), (scan & 0x100) != 0 ? MOD_SHIFT : 0);
-    } else {
-      in.push_back(unicode_input(c, false));
-      in.push_back(unicode_input(c, true));
-    }
-  }
+  std::vector<INPUT> in;
+  replace_text(in, text);
   send(in);
   pump(b);
 }
 
 void key(Binding& b, ControlIndex focus, std::int32_t vk, std::int32_t modifiers, bool extended) {
   Win32Binding& w = binding_of(b);
-  if (const HWND h = w.handle(focus)) SetFocus(h);
+  // With a list or calendar open the key goes there, where the focus already is:
+  // moving the focus would close it.
+  if (const HWND h = w.handle(focus); h != nullptr && !something_open(w)) SetFocus(h);
   pump(b);
   std::vector<INPUT> in;
   press(in, static_cast<WORD>(vk), modifiers, extended);
@@ -206,6 +146,19 @@ bool open_list(Binding& b, ControlIndex combo) {
   click_screen(centre_on_screen(h, info.rcButton));
   return pump_until(w, [&] { return w.handle(combo) == nullptr || win32::combo_dropped(h); }, 1000) &&
          w.handle(combo) != nullptr;
+}
+
+bool open_calendar(Binding& b, ControlIndex picker) {
+  Win32Binding& w = binding_of(b);
+  const HWND h = w.handle(picker);
+  if (h == nullptr) return false;
+  RECT r;
+  GetClientRect(h, &r);
+  // The drop-down button at the picker's right end.
+  r.left = r.right - 16;
+  click_screen(centre_on_screen(h, r));
+  return pump_until(w, [&] { return w.handle(picker) == nullptr || win32::calendar_open(h); }, 1000) &&
+         w.handle(picker) != nullptr;
 }
 
 bool choose(Binding& b, ControlIndex combo, int index) {
@@ -315,27 +268,5 @@ ControlIndex focused(Binding& b) {
 }
 
 int timer_period(Binding& b) { return binding_of(b).timer_period(); }
-
-int timer_remaining(Binding& b) {
-  const Win32Binding& w = binding_of(b);
-  const int period = w.timer_period();
-  if (period <= 0) return -1;
-  const auto since = static_cast<int>(GetTickCount() - w.timer_started());
-  return period - since % period;
-}
-
-bool wait_for_tick(Binding& b, int timeout_ms) {
-  Win32Binding& w = binding_of(b);
-  const std::uint32_t ticks = w.timer_ticks();
-  return pump_until(w, [&] { return w.timer_ticks() != ticks || w.window() == nullptr; }, timeout_ms);
-}
-
-int timer_ticks(Binding& b) { return static_cast<int>(binding_of(b).timer_ticks()); }
-
-int ms_since_tick(Binding& b) { return static_cast<int>(GetTickCount() - binding_of(b).last_tick_at()); }
-
-void use_tick_source(Binding& b, std::function<std::uint32_t()> source) {
-  binding_of(b).set_tick_source(std::move(source));
-}
 
 }  // namespace tc::win32_input

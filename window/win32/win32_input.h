@@ -25,14 +25,20 @@ void activate(Binding& b);
 void click(Binding& b, ControlIndex control);  // left button in the middle of the control
 // Focuses the control, selects its whole text with Home and Shift+End, then types
 // the text, given in UTF-8 (any character, also one code page 936 cannot hold):
-// ASCII as the keys that make it, anything else as Unicode key input; Delete when
-// the text is empty.
+// ASCII as the keys that make it, a control character as the key it stands for
+// (window/model.h: Enter, Tab, Backspace, Esc...), anything else as Unicode key
+// input; Delete when the text is empty. Each goes to the control that has the
+// focus when it comes.
 void type(Binding& b, ControlIndex control, const std::string& utf8);
-// A key press (virtual-key code, MOD_* flags) with the focus on `focus`;
-// `extended` for the keys of the right-hand block (keypad Enter).
+// A key press (virtual-key code, MOD_* flags) with the focus on `focus`, or on an
+// open list or calendar if there is one; `extended` for the keys of the right-hand
+// block (keypad Enter).
 void key(Binding& b, ControlIndex focus, std::int32_t vk, std::int32_t modifiers, bool extended = false);
 // Opens the combo box's list with a click on its arrow; false when it stays closed.
 bool open_list(Binding& b, ControlIndex combo);
+// Opens the picker's calendar with a click on its drop-down button; false when it
+// stays closed.
+bool open_calendar(Binding& b, ControlIndex picker);
 // A list choice: opens the list and clicks the item. False when there is no such item.
 bool choose(Binding& b, ControlIndex combo, int index);
 // The user's change of a picker's value: the picker takes the value and reports it
@@ -49,12 +55,6 @@ Text shown_item(Binding& b, ControlIndex combo, std::size_t index);  // empty ou
 std::size_t shown_item_count(Binding& b, ControlIndex combo);
 PickerFields shown_picker(Binding& b, ControlIndex picker);
 ControlIndex focused(Binding& b);
-int timer_period(Binding& b);     // 0 while stopped
-int timer_remaining(Binding& b);  // ms to the next tick, -1 while stopped
-bool wait_for_tick(Binding& b, int timeout_ms);  // runs the loop until the timer fires
-int timer_ticks(Binding& b);                     // WM_TIMER messages so far
-int ms_since_tick(Binding& b);                   // since the last WM_TIMER
-// The binding's millisecond tick read from `source` instead of the system.
-void use_tick_source(Binding& b, std::function<std::uint32_t()> source);
+int timer_period(Binding& b);  // 0 while stopped
 
 }  // namespace tc::win32_input

@@ -68,4 +68,10 @@ HWND picker_calendar(HWND picker) {
   return reinterpret_cast<HWND>(SendMessageW(picker, DTM_GETMONTHCAL, 0, 0));
 }
 
+bool calendar_open(HWND picker) {
+  // Wine keeps the calendar window while it is closed (hidden) at times.
+  const HWND calendar = picker_calendar(picker);
+  return calendar != nullptr && IsWindowVisible(calendar);
+}
+
 }  // namespace tc::win32

@@ -36,6 +36,9 @@ namespace tc::win32 {
 // The private messages of the window.
 inline constexpr UINT WM_RUN_POSTED = WM_APP + 1;  // run the calls posted so far
 inline constexpr UINT_PTR TIMER_ID = 1;
+// Delayed calls (post_after) each run from a one-shot window timer of its own,
+// numbered from here up.
+inline constexpr UINT_PTR FIRST_DELAYED_ID = 100;
 
 // The fonts of the window at its current DPI: the interface face for every control
 // without a font of its own, and one font per label that has its own size.
@@ -80,6 +83,7 @@ class Win32Binding final : public Binding {
   void set_focus(ControlIndex control) override;
   void show_error_box(TextView caption, TextView text) override;
   void post(std::function<void()> call) override;
+  void post_after(std::uint32_t delay_ms, std::function<void()> call) override;
   std::uint32_t tick_ms() override;
   [[noreturn]] void end_process(int exit_code) override;
 
@@ -98,15 +102,8 @@ class Win32Binding final : public Binding {
   UINT dpi() const { return dpi_; }
   int scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
   const Fonts& fonts() const { return fonts_; }
-  // The window timer as the binding set it: the period (0 stopped), the tick count
-  // when it was started, and how many WM_TIMER messages it has delivered.
+  // The window timer's period as the binding set it (0 stopped).
   std::int32_t timer_period() const { return timer_period_; }
-  std::uint32_t timer_started() const { return timer_started_; }
-  std::uint32_t timer_ticks() const { return timer_ticks_; }
-  std::uint32_t last_tick_at() const { return last_tick_at_; }  // tick count at the last WM_TIMER
-  // Replaces the system's tick count as the binding's millisecond tick (the change
-  // gate's clock), for a script driver that runs the gate in the script's time.
-  void set_tick_source(std::function<std::uint32_t()> source) { tick_source_ = std::move(source); }
 
  private:
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -130,11 +127,9 @@ class Win32Binding final : public Binding {
   UINT dpi_ = 96;
   int quiet_ = 0;                              // > 0 while the program writes a control
   std::int32_t timer_period_ = 0;
-  std::uint32_t timer_started_ = 0;
-  std::uint32_t timer_ticks_ = 0;
-  std::uint32_t last_tick_at_ = 0;
-  std::function<std::uint32_t()> tick_source_;
   PostedCalls posted_;
+  std::unordered_map<UINT_PTR, std::function<void()>> delayed_;  // by timer id
+  UINT_PTR next_delayed_id_ = FIRST_DELAYED_ID;
   std::atomic<HWND> post_target_{nullptr};     // the window while it exists
 };
 
@@ -176,6 +171,7 @@ bool write_picker(HWND picker, const PickerFields& f);
 void set_format(HWND picker, TextView format);
 // The calendar a picker shows while dropped down, or null.
 HWND picker_calendar(HWND picker);
+bool calendar_open(HWND picker);  // the calendar is dropped down and shown
 
 // --- keys (win32_keys.cpp)
 // The window model's key code of a key message: keypad digits as 48..57, keypad
