@@ -75,7 +75,10 @@ result_box="25 304 335 24"
 clock_box="276,199,170,30"
 
 field() { grep -o "$1=[-0-9.]*" | cut -d= -f2; }
-spread() { sort -g | awk '{a[NR]=$1} END {printf "min %.3f / median %.3f / max %.3f (n=%d)", a[1], a[int((NR+1)/2)], a[NR], NR}'; }
+spread() {  # the median of an even count is the mean of the middle two
+  sort -g | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
+    printf "min %.3f / median %.3f / max %.3f (n=%d)", a[1], m, a[NR], NR}'
+}
 ratios() { paste "$1" "$2" | awk '{print $1 / $2}'; }
 # Runs `first` then `second` on odd pairs, the other way round on even ones.
 in_turn() { if [ $(($1 % 2)) -eq 1 ]; then "$2"; "$3"; else "$3"; "$2"; fi; }
