@@ -14,8 +14,9 @@
 #              seconds with a target set (the minimal program: --countdown, a 1 s
 #              timer whose thread reads the picker and sets two labels through the
 #              window thread), less the idle rate, per tick seen (repaints of
-#              标签2); TICK_PAIRS pairs
+#              标签2); TICK_PAIRS pairs (20 by default)
 #   idle       CPU and voluntary wake-ups of every thread over 5 s, no countdown
+# Spreads are min / lower quartile / median / upper quartile / max.
 # Wine runs in a prefix of the build tree with a persistent server, in a zh_CN
 # locale, and session_holder.exe keeps the Wine desktop up for the whole run, so
 # no start pays for starting the desktop again (that made start-up bimodal, about
@@ -25,7 +26,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 pairs=${1:-30}
 presses=${2:-300}
-tick_pairs=${3:-10}
+tick_pairs=${3:-20}
 tick_s=${4:-10}
 cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release -j 2 --target time-calculator minimal_win32 session_holder >/dev/null
@@ -75,9 +76,12 @@ result_box="25 304 335 24"
 clock_box="276,199,170,30"
 
 field() { grep -o "$1=[-0-9.]*" | cut -d= -f2; }
-spread() {  # the median of an even count is the mean of the middle two
-  sort -g | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
-    printf "min %.3f / median %.3f / max %.3f (n=%d)", a[1], m, a[NR], NR}'
+# min / quartile / median / quartile / max; a quartile is the median of its half,
+# and the median of an even count the mean of the middle two.
+spread() {
+  sort -g | awk 'function mid(lo, hi,  n) { n = hi - lo + 1; return n % 2 ? a[lo + (n-1)/2] : (a[lo + n/2 - 1] + a[lo + n/2]) / 2 }
+    {a[NR]=$1} END {h = int(NR / 2)
+    printf "min %.3f / %.3f / median %.3f / %.3f / max %.3f (n=%d)", a[1], mid(1, h), mid(1, NR), mid(NR - h + 1, NR), a[NR], NR}'
 }
 ratios() { paste "$1" "$2" | awk '{print $1 / $2}'; }
 # Runs `first` then `second` on odd pairs, the other way round on even ones.
