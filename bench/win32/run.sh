@@ -19,8 +19,9 @@
 # Spreads are min / lower quartile / median / upper quartile / max.
 # Wine runs in a prefix of the build tree with a persistent server, in a zh_CN
 # locale, and session_holder.exe keeps the Wine desktop up for the whole run, so
-# no start pays for starting the desktop again (that made start-up bimodal, about
-# 70 ms or 200-600 ms, depending only on the gap since the last program ended).
+# every start of either program finds the same server and desktop (without it the
+# desktop ends about a second after the last program, and start-up was bimodal for
+# both programs, about 70 ms or 200-600 ms).
 # Usage: bench/win32/run.sh [PAIRS] [PRESSES] [TICK_PAIRS] [TICK_S]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,7 +38,7 @@ watch=$PWD/build/release/bench/qt/map_watch
 keys=$PWD/build/release/bench/qt/key_latency
 wine=$(command -v wine)
 
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL= LOCPATH=$build/locale
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL='' LOCPATH=$build/locale
 [ -d "$WINEPREFIX" ] || tests/win32/make_prefix.sh "$wine" "$WINEPREFIX" 96
 [ -d "$LOCPATH/zh_CN.UTF-8" ] || { mkdir -p "$LOCPATH"; localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" 2>/dev/null || true; }
 

@@ -1,9 +1,9 @@
 // Keeps a Wine session's desktop up while the benchmark starts programs one after
 // another: a process of the prefix whose one thread sits on the desktop, with no
 // window of its own. Without it the desktop process ends about a second after the
-// last program, and whichever program starts next pays for starting it again
-// (200 to 600 ms instead of about 100 on the shared machine), so the start-up
-// figures of both programs would depend on the gap before each start.
+// last program, and the next program to start finds it up or not depending on the
+// gap before its start; with it, every start of either program finds the same
+// server and desktop.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
