@@ -117,6 +117,11 @@ int watch_repaints(Display* d, int damage_event, Window window, const Box& box, 
   return bursts;
 }
 
+// An X error (damage asked for an input-only window, such as the ones Wine makes
+// for a process of its own, or for a window already gone) leaves that window
+// unwatched instead of ending the tool.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +142,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display\n");
     return 2;
   }
+  XSetErrorHandler(&ignore_error);
   const Window root = DefaultRootWindow(display);
   int damage_event = 0, damage_error = 0;
   if (!XDamageQueryExtension(display, &damage_event, &damage_error)) damage_event = 0;

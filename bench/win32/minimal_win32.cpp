@@ -5,6 +5,9 @@
 // With --countdown it does what the calculator does each second with a target: a
 // 1 s window timer whose every tick starts a thread that reads the countdown
 // picker and sets two labels through the window thread (SendMessage), then ends.
+// With --amounts it does what the calculator does for a key typed in 编辑框5: on
+// each change of that box it reads the box and 日期框1, moves the picker's time by
+// that many days and shows the time text in 增减结果.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -13,6 +16,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +35,8 @@ std::wstring wide(std::string_view cp936) {
 
 std::vector<HWND> controls;
 HWND days_label = nullptr, clock_label = nullptr, target_picker = nullptr;
+HWND amount_edit = nullptr, result_label = nullptr, start_picker = nullptr;
+bool amounts = false;
 
 void refresh() {
   SYSTEMTIME target{}, now{};
@@ -43,8 +49,31 @@ void refresh() {
   SendMessageW(clock_label, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(clock));
 }
 
+// 日期框1's time moved by the days typed in 编辑框5, shown in 增减结果.
+void show_moved_time() {
+  wchar_t typed[32] = {};
+  GetWindowTextW(amount_edit, typed, 32);
+  SYSTEMTIME st{};
+  SendMessageW(start_picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+  FILETIME ft{};
+  SystemTimeToFileTime(&st, &ft);
+  ULARGE_INTEGER t{};
+  t.LowPart = ft.dwLowDateTime;
+  t.HighPart = ft.dwHighDateTime;
+  t.QuadPart += static_cast<ULONGLONG>(std::wcstol(typed, nullptr, 10)) * 864000000000ULL;  // 100 ns units a day
+  ft.dwLowDateTime = t.LowPart;
+  ft.dwHighDateTime = t.HighPart;
+  FileTimeToSystemTime(&ft, &st);
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%d年%d月%d日%d时%d分%d秒", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+  SetWindowTextW(result_label, text);
+}
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_COMMAND:
+      if (amounts && reinterpret_cast<HWND>(lp) == amount_edit && HIWORD(wp) == EN_CHANGE) show_moved_time();
+      return 0;
     case WM_TIMER:
       std::thread(refresh).detach();
       return 0;
@@ -60,6 +89,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int main(int argc, char** argv) {
   const bool countdown = argc > 1 && std::string(argv[1]) == "--countdown";
+  amounts = argc > 1 && std::string(argv[1]) == "--amounts";
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
   InitCommonControlsEx(&icc);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -122,6 +152,9 @@ int main(int argc, char** argv) {
   days_label = controls[static_cast<std::size_t>(tc::control_named("标签1"))];
   clock_label = controls[static_cast<std::size_t>(tc::control_named("标签2"))];
   target_picker = controls[static_cast<std::size_t>(tc::control_named("日期框3"))];
+  amount_edit = controls[static_cast<std::size_t>(tc::control_named("编辑框5"))];
+  result_label = controls[static_cast<std::size_t>(tc::control_named("增减结果"))];
+  start_picker = controls[static_cast<std::size_t>(tc::control_named("日期框1"))];
   if (countdown) SetTimer(window, 1, 1000, nullptr);
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;

@@ -300,6 +300,95 @@ TEST_F(Win32WindowTest, ClosingWithRefreshesInFlightEndsCleanly) {
   EXPECT_EQ(after_close.load(), 0);
 }
 
+// A window's client area as the screen shows it: 32-bit pixels, row by row.
+std::vector<std::uint32_t> client_pixels(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = r.right;
+  bi.bmiHeader.biHeight = -r.bottom;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HDC screen = GetDC(h);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(r.right) * static_cast<std::size_t>(r.bottom));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(h, screen);
+  return pixels;
+}
+
+// A colour no control of the window draws, put on one pixel of a window's client
+// area and looked for there afterwards: it stays until something paints that pixel.
+constexpr COLORREF MARK = RGB(1, 2, 3);
+void mark(HWND h, POINT at) {
+  const HDC dc = GetDC(h);
+  SetPixel(dc, at.x, at.y, MARK);
+  ReleaseDC(h, dc);
+}
+bool marked(HWND h, POINT at) {
+  const HDC dc = GetDC(h);
+  const COLORREF c = GetPixel(dc, at.x, at.y);
+  ReleaseDC(h, dc);
+  return c == MARK;
+}
+
+// A caption set by the program shows in its label at once, before the loop runs
+// again: the same picture as a full repaint of the label gives.
+TEST_F(Win32WindowTest, ACaptionShowsInItsLabelAtOnce) {
+  start();
+  input::pump(*binding);
+  const HWND clock = handle("标签2");
+  const std::vector<std::uint32_t> before = client_pixels(clock);
+  model->set_caption(model->control("标签2"), "12:34:56");
+  const std::vector<std::uint32_t> at_once = client_pixels(clock);
+  RedrawWindow(clock, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  input::pump(*binding);
+  EXPECT_NE(at_once, before);
+  EXPECT_EQ(at_once, client_pixels(clock));
+}
+
+// Setting a caption paints its label alone: the group box around it, the label
+// beside it and the window keep what they show. The same caption again paints
+// nothing.
+TEST_F(Win32WindowTest, ACaptionRepaintsItsLabelAloneAndOnlyWhenItChanges) {
+  start();
+  input::pump(*binding);
+  const ControlRef clock = model->control("标签2");
+  model->set_caption(clock, "01:02:03");
+  input::pump(*binding);
+  struct Place {
+    const char* name;
+    HWND window;
+    POINT at;
+  } untouched[] = {
+      // 分组框2 between 标签1 (bottom 75 + 69) and 标签2 (top 148), left of 标签2.
+      {"分组框2", handle("分组框2"), POINT{10, 146}},
+      {"标签1", handle("标签1"), POINT{2, 2}},
+      {"the window", binding_of(*binding).window(), POINT{255, 5}},
+  };
+  const HWND own = handle("标签2");
+  const POINT own_at{1, 1};
+  for (const Place& p : untouched) mark(p.window, p.at);
+  mark(own, own_at);
+  model->set_caption(clock, "01:02:03");
+  input::pump(*binding);
+  EXPECT_TRUE(marked(own, own_at)) << "the same caption was drawn again";
+  model->set_caption(clock, "04:05:06");
+  input::pump(*binding);
+  EXPECT_FALSE(marked(own, own_at)) << "a new caption was not drawn";
+  for (const Place& p : untouched) EXPECT_TRUE(marked(p.window, p.at)) << p.name << " was painted";
+}
+
 // An icon's colour pixels, 32 bits each; empty when it has none.
 std::vector<std::uint32_t> icon_pixels(HICON icon) {
   ICONINFO info{};

@@ -77,6 +77,11 @@ bool Win32Binding::build(WindowModel& model, const PickerFields& now) {
   window_ = CreateWindowExW(0, WINDOW_CLASS, wide(defs[0].text).c_str(), WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
                             WINDOW_OUTER_WIDTH, WINDOW_OUTER_HEIGHT, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return false;
+  // The DPI and the fonts first: every control is then made in its place at this
+  // DPI with its font.
+  dpi_ = window_dpi(window_);
+  fonts_ = make_fonts(window_, dpi_);
+  size_window();
   controls_.assign(defs.size(), nullptr);
   picker_seen_.assign(defs.size(), PickerFields{});
   controls_[0] = window_;
@@ -88,16 +93,17 @@ bool Win32Binding::build(WindowModel& model, const PickerFields& now) {
       const ControlDefinition& d = defs[i];
       if ((d.kind == ControlKind::GroupBox) != (pass == 0) || d.kind == ControlKind::Timer) continue;
       const HWND parent = controls_[static_cast<std::size_t>(d.parent)];
+      const Place at = place_of(static_cast<ControlIndex>(i));
       HWND h = nullptr;
       switch (d.kind) {
-        case ControlKind::Label: h = create_label(parent, d); break;
-        case ControlKind::GroupBox: h = create_group_box(parent, d, window_); break;
-        case ControlKind::Button: h = create_button(parent, d); break;
-        case ControlKind::CheckBox: h = create_check_box(parent, d); break;
-        case ControlKind::EditBox: h = create_edit(parent, d); break;
-        case ControlKind::ComboBox: h = create_combo(parent, d); break;
+        case ControlKind::Label: h = create_label(parent, d, at); break;
+        case ControlKind::GroupBox: h = create_group_box(parent, d, at); break;
+        case ControlKind::Button: h = create_button(parent, d, at); break;
+        case ControlKind::CheckBox: h = create_check_box(parent, d, at); break;
+        case ControlKind::EditBox: h = create_edit(parent, d, at); break;
+        case ControlKind::ComboBox: h = create_combo(parent, d, at); break;
         case ControlKind::DatePicker:
-          h = create_picker(parent, d, now);
+          h = create_picker(parent, d, at, now);
           picker_seen_[i] = now;
           break;
         case ControlKind::Timer:
@@ -107,16 +113,15 @@ bool Win32Binding::build(WindowModel& model, const PickerFields& now) {
         --quiet_;
         return false;
       }
-      SetWindowLongPtrW(h, GWLP_ID, static_cast<LONG_PTR>(i));
       controls_[i] = h;
       index_[h] = static_cast<ControlIndex>(i);
+      dress(static_cast<ControlIndex>(i));
       if (d.kind == ControlKind::ComboBox) {
         if (const HWND field = combo_field(h)) index_[field] = static_cast<ControlIndex>(i);
         if (const HWND list = combo_list(h)) index_[list] = static_cast<ControlIndex>(i);
       }
     }
   }
-  apply_dpi(window_dpi(window_));
   --quiet_;
   post_target_ = window_;
   const std::span<const ControlIndex> order = tab_order();
@@ -124,28 +129,45 @@ bool Win32Binding::build(WindowModel& model, const PickerFields& now) {
   return true;
 }
 
+Place Win32Binding::place_of(ControlIndex i) const {
+  const ControlDefinition& d = window_definition()[static_cast<std::size_t>(i)];
+  // A combo box's window is its field with the list open below it.
+  const int height = d.kind == ControlKind::ComboBox ? COMBO_DROPPED_HEIGHT : d.height;
+  return Place{scale(d.left), scale(d.top), scale(d.width), scale(height),
+               reinterpret_cast<HMENU>(static_cast<INT_PTR>(i))};
+}
+
+void Win32Binding::dress(ControlIndex i) {
+  const auto at = static_cast<std::size_t>(i);
+  const HFONT font = fonts_.own[at] != nullptr ? fonts_.own[at] : fonts_.ui;
+  SendMessageW(controls_[at], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const ControlDefinition& d = window_definition()[at];
+  if (d.kind == ControlKind::ComboBox) size_combo_parts(controls_[at], d, *this);
+}
+
+void Win32Binding::size_window() {
+  const SIZE outer = outer_size(WINDOW_STYLE, 0, scale(WIN32_CLIENT_WIDTH), scale(WIN32_CLIENT_HEIGHT), dpi_);
+  RECT r{};
+  GetWindowRect(window_, &r);
+  if (r.right - r.left == outer.cx && r.bottom - r.top == outer.cy) return;
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
 void Win32Binding::apply_dpi(UINT dpi) {
   dpi_ = dpi;
   Fonts old = fonts_;
   fonts_ = make_fonts(window_, dpi);
-  const auto defs = window_definition();
   ++quiet_;
-  for (std::size_t i = 1; i < defs.size(); ++i) {
+  for (std::size_t i = 1; i < controls_.size(); ++i) {
     const HWND h = controls_[i];
     if (h == nullptr) continue;
-    const ControlDefinition& d = defs[i];
-    const HFONT font = fonts_.own[i] != nullptr ? fonts_.own[i] : fonts_.ui;
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (d.kind == ControlKind::ComboBox) {
-      place_combo(h, d, *this);
-    } else {
-      SetWindowPos(h, nullptr, scale(d.left), scale(d.top), scale(d.width), scale(d.height),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    const Place at = place_of(static_cast<ControlIndex>(i));
+    // The size before the font: a combo box sets its field's height anew on both.
+    SetWindowPos(h, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    dress(static_cast<ControlIndex>(i));
   }
   --quiet_;
-  const SIZE outer = outer_size(WINDOW_STYLE, 0, scale(WIN32_CLIENT_WIDTH), scale(WIN32_CLIENT_HEIGHT), dpi);
-  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  size_window();
   InvalidateRect(window_, nullptr, TRUE);
   old.release();
 }
@@ -210,8 +232,7 @@ void Win32Binding::set_caption(ControlIndex label, TextView caption) {
   // The same text again changes nothing on screen: no repaint (the countdown sets
   // both labels every second, the days mostly unchanged).
   if (n < 255 && text == std::wstring_view(shown, static_cast<std::size_t>(n))) return;
-  SetWindowTextW(h, text.c_str());
-  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SetWindowTextW(h, text.c_str());  // the label draws its new text at once
 }
 
 FieldText Win32Binding::edit_text(ControlIndex control) {

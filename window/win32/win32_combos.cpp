@@ -23,20 +23,18 @@ COMBOBOXINFO info_of(HWND combo) {
 
 }  // namespace
 
-HWND create_combo(HWND parent, const ControlDefinition& d) {
+HWND create_combo(HWND parent, const ControlDefinition& d, const Place& at) {
   const bool editable = d.selected < 0;  // the name list is typed into; the unit list is not
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | (d.tab_stop ? WS_TABSTOP : 0) |
                       (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
-  const HWND h = CreateWindowExW(0, WC_COMBOBOXW, L"", style, d.left, d.top, d.width, COMBO_DROPPED_HEIGHT, parent,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND h = CreateWindowExW(0, WC_COMBOBOXW, L"", style, at.left, at.top, at.width, at.height, parent,
+                                 at.id, GetModuleHandleW(nullptr), nullptr);
   if (h == nullptr) return nullptr;
   fill_combo(h, d.items, d.selected, d.text, editable);
   return h;
 }
 
-void place_combo(HWND combo, const ControlDefinition& d, const Win32Binding& b) {
-  SetWindowPos(combo, nullptr, b.scale(d.left), b.scale(d.top), b.scale(d.width), b.scale(COMBO_DROPPED_HEIGHT),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+void size_combo_parts(HWND combo, const ControlDefinition& d, const Win32Binding& b) {
   // After the size and the font: either sets the field's height anew.
   SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), b.scale(FIELD_ITEM_HEIGHT));
   // With common controls 6 the open list shows as many items as CB_SETMINVISIBLE

@@ -16,9 +16,7 @@ struct Look {
 
 Look* look_of(HWND hwnd) { return reinterpret_cast<Look*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
 
-void paint(HWND hwnd, const Look& look) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(hwnd, &ps);
+void draw(HWND hwnd, HDC dc, const Look& look) {
   RECT r;
   GetClientRect(hwnd, &r);
   FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -30,6 +28,12 @@ void paint(HWND hwnd, const Look& look) {
   SetTextColor(dc, look.colour);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, look.format);
   if (old != nullptr) SelectObject(dc, old);
+}
+
+void paint(HWND hwnd, const Look& look) {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(hwnd, &ps);
+  draw(hwnd, dc, look);
   EndPaint(hwnd, &ps);
 }
 
@@ -52,6 +56,20 @@ LRESULT CALLBACK label_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_SETTEXT: {
+      // A new text is drawn at once, into the label alone: no invalidation and no
+      // WM_PAINT round (under Wine that round took about eight requests to the
+      // server, a fifth of a countdown tick's). A hidden label waits for its first
+      // paint; one partly covered (an open list) is drawn where it shows.
+      const LRESULT stored = DefWindowProcW(hwnd, msg, wp, lp);
+      const Look* look = look_of(hwnd);
+      if (look != nullptr && IsWindowVisible(hwnd)) {
+        const HDC dc = GetDC(hwnd);
+        draw(hwnd, dc, *look);
+        ReleaseDC(hwnd, dc);
+      }
+      return stored;
+    }
     case WM_SETFONT:
       if (Look* look = look_of(hwnd)) look->font = reinterpret_cast<HFONT>(wp);
       if (LOWORD(lp) != 0) InvalidateRect(hwnd, nullptr, TRUE);
@@ -77,13 +95,13 @@ void register_label_class(HINSTANCE instance) {
   RegisterClassExW(&wc);
 }
 
-HWND create_label(HWND parent, const ControlDefinition& d) {
+HWND create_label(HWND parent, const ControlDefinition& d, const Place& at) {
   UINT format = DT_NOPREFIX | (d.align == Align::Centre ? DT_CENTER : d.align == Align::Right ? DT_RIGHT : DT_LEFT);
   format |= d.wraps ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
   auto* look = new Look{RGB(d.colour.red, d.colour.green, d.colour.blue), format};
   const DWORD style = WS_CHILD | WS_VISIBLE | (d.border ? WS_BORDER : 0);
-  const HWND h = CreateWindowExW(0, LABEL_CLASS, wide(d.text).c_str(), style, d.left, d.top, d.width, d.height, parent,
-                                 nullptr, GetModuleHandleW(nullptr), look);
+  const HWND h = CreateWindowExW(0, LABEL_CLASS, wide(d.text).c_str(), style, at.left, at.top, at.width, at.height,
+                                 parent, at.id, GetModuleHandleW(nullptr), look);
   if (h == nullptr) delete look;
   return h;
 }

@@ -25,12 +25,12 @@ bool same(const PickerFields& a, const PickerFields& b) {
 
 }  // namespace
 
-HWND create_picker(HWND parent, const ControlDefinition& d, const PickerFields& now) {
+HWND create_picker(HWND parent, const ControlDefinition& d, const Place& at, const PickerFields& now) {
   const bool parses = d.name == "日期框1" || d.name == "日期框2";
   const DWORD style = WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT | (parses ? DTS_APPCANPARSE : 0) |
                       (d.tab_stop ? WS_TABSTOP : 0);
-  const HWND h = CreateWindowExW(0, DATETIMEPICK_CLASSW, L"", style, d.left, d.top, d.width, d.height, parent, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+  const HWND h = CreateWindowExW(0, DATETIMEPICK_CLASSW, L"", style, at.left, at.top, at.width, at.height, parent,
+                                 at.id, GetModuleHandleW(nullptr), nullptr);
   if (h == nullptr) return nullptr;
   // No time after 9999-12-31 00:00:00, the last valid time; the platform's own
   // lower limit stays.

@@ -49,6 +49,16 @@ struct Fonts {
   void release();
 };
 
+// Where a control is made: its place and size in its parent at the window's DPI,
+// and its child id, the control's index (WM_COMMAND and WM_NOTIFY carry it).
+// Each control is created there with its font set at once: placing, sizing and
+// invalidating the 38 controls again after they exist took about 400 round trips
+// to the Wine server, against about 1,300 for making them.
+struct Place {
+  int left = 0, top = 0, width = 0, height = 0;
+  HMENU id = nullptr;
+};
+
 class Win32Binding final : public Binding {
  public:
   Win32Binding();
@@ -102,7 +112,10 @@ class Win32Binding final : public Binding {
   void on_notify(const NMHDR& n);
   LRESULT on_colour(HDC dc, HWND control);
   bool filter_key(const MSG& msg);  // true when the key was used up
-  void apply_dpi(UINT dpi);         // places, sizes and fonts for this DPI
+  void apply_dpi(UINT dpi);         // places, sizes and fonts for a new DPI
+  Place place_of(ControlIndex i) const;  // at the current DPI
+  void dress(ControlIndex i);       // the font, and a combo box's parts, at the current DPI
+  void size_window();               // the outer size whose client area is the table's
   void destroyed();
 
   WindowModel* model_ = nullptr;
@@ -124,20 +137,23 @@ Win32Binding& binding_of(Binding& b);
 
 // --- labels (win32_labels.cpp)
 void register_label_class(HINSTANCE instance);
-HWND create_label(HWND parent, const ControlDefinition& d);
+HWND create_label(HWND parent, const ControlDefinition& d, const Place& at);
 inline constexpr wchar_t LABEL_CLASS[] = L"TimeCalculatorLabel";
 
 // --- group boxes (win32_groups.cpp)
-HWND create_group_box(HWND parent, const ControlDefinition& d, HWND window);
+HWND create_group_box(HWND window, const ControlDefinition& d, const Place& at);
 
 // --- edits, buttons, check boxes (win32_controls.cpp)
-HWND create_button(HWND parent, const ControlDefinition& d);
-HWND create_check_box(HWND parent, const ControlDefinition& d);
-HWND create_edit(HWND parent, const ControlDefinition& d);
+HWND create_button(HWND parent, const ControlDefinition& d, const Place& at);
+HWND create_check_box(HWND parent, const ControlDefinition& d, const Place& at);
+HWND create_edit(HWND parent, const ControlDefinition& d, const Place& at);
 
 // --- combo boxes (win32_combos.cpp)
-HWND create_combo(HWND parent, const ControlDefinition& d);
-void place_combo(HWND combo, const ControlDefinition& d, const Win32Binding& b);
+// A combo box's place is its size with the list open (COMBO_DROPPED_HEIGHT).
+HWND create_combo(HWND parent, const ControlDefinition& d, const Place& at);
+// The closed field's height and the open list's rows for the binding's DPI; after
+// every change of the box's size or font.
+void size_combo_parts(HWND combo, const ControlDefinition& d, const Win32Binding& b);
 void fill_combo(HWND combo, std::span<const std::string_view> items, std::int32_t selected, TextView field,
                 bool editable);
 void clear_combo_items(HWND combo);  // every item, the selection and the field
@@ -149,7 +165,7 @@ HWND combo_field(HWND combo);
 HWND combo_list(HWND combo);
 
 // --- pickers (win32_pickers.cpp)
-HWND create_picker(HWND parent, const ControlDefinition& d, const PickerFields& now);
+HWND create_picker(HWND parent, const ControlDefinition& d, const Place& at, const PickerFields& now);
 PickerFields read_picker(HWND picker);
 bool write_picker(HWND picker, const PickerFields& f);
 void set_format(HWND picker, TextView format);
