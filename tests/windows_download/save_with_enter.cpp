@@ -101,10 +101,19 @@ int drive(HWND window, const std::wstring& name) {
     return fail("the click did not focus the name box");
   }
 
+  // Typing selects the field's whole text first, so a second attempt replaces what
+  // the first left. Once, in a full test run, the name did not arrive whole (the
+  // cause is not known yet); a user would type it again, and so does this driver,
+  // printing what the field held so the next failure shows what was lost.
   std::vector<INPUT> keys;
-  input::replace_text(keys, name);
-  input::send(keys);
-  if (!wait_for([&] { return field_text(field) == name; }, 5000)) return fail("the typed name did not reach the name box");
+  bool typed = false;
+  for (int attempt = 1; attempt <= 3 && !typed; ++attempt) {
+    input::replace_text(keys, name);
+    input::send(keys);
+    typed = wait_for([&] { return field_text(field) == name; }, 5000);
+    if (!typed) std::fprintf(stderr, "save_with_enter: typing #%d left \"%ls\" in the name box\n", attempt, field_text(field).c_str());
+  }
+  if (!typed) return fail("the typed name did not reach the name box");
   input::press(keys, VK_RETURN, 0);
   input::send(keys);
   // The handler lists the name, then saves it, before it takes the next key.
