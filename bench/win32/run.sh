@@ -14,7 +14,8 @@
 #              seconds with a target set (the minimal program: --countdown, a 1 s
 #              timer whose thread reads the picker and sets two labels through the
 #              window thread), less the idle rate, per tick seen (repaints of
-#              标签2); TICK_PAIRS pairs (20 by default)
+#              标签2); TICK_PAIRS pairs (20 by default); and per run the median
+#              CPU from one tick seen to the next
 #   idle       CPU and voluntary wake-ups of every thread over 5 s, no countdown
 # Spreads are min / lower quartile / median / upper quartile / max.
 # Wine runs in a prefix of the build tree with a persistent server, in a zh_CN
@@ -141,6 +142,14 @@ echo "tick      CPU per countdown tick, $tick_pairs pairs of $tick_s s (ticks se
 echo "          calculator ms: $(spread < "$dir/calculator_per_tick.txt")"
 echo "          minimal ms:    $(spread < "$dir/minimal_per_tick.txt")"
 echo "          ratio:         $(ratios "$dir/calculator_per_tick.txt" "$dir/minimal_per_tick.txt" | spread)  (goal 1.3)"
+# The same as the median, within a run, of the CPU from one tick seen to the
+# next (map_watch's burst_cpu_ms): a stretch of load moves it less than the run's
+# total does.
+field burst_cpu_ms < "$dir/calculator_tick.txt" > "$dir/calculator_burst.txt"
+field burst_cpu_ms < "$dir/minimal_tick.txt" > "$dir/minimal_burst.txt"
+echo "          median tick to tick, calculator ms: $(spread < "$dir/calculator_burst.txt")"
+echo "          median tick to tick, minimal ms:    $(spread < "$dir/minimal_burst.txt")"
+echo "          median tick to tick, ratio:         $(ratios "$dir/calculator_burst.txt" "$dir/minimal_burst.txt" | spread)  (goal 1.3)"
 printf 'idle      no countdown, 5 s: calculator %s ms CPU, %s wake-ups; minimal %s ms, %s wake-ups (goal no periodic wake-ups)\n' \
   "$(field idle_cpu_ms < "$dir/calculator_idle.txt")" "$(field idle_wakeups < "$dir/calculator_idle.txt")" \
   "$(field idle_cpu_ms < "$dir/minimal_idle.txt")" "$(field idle_wakeups < "$dir/minimal_idle.txt")"
