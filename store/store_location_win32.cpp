@@ -15,11 +15,34 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <bit>
 #include <string>
 
 #include "store/store_location.h"
 
 namespace tc {
+namespace {
+
+// A function of a system DLL, loaded when first asked for: a start from a folder
+// of the user's own never needs the shell, and importing it made every start
+// load shell32 with shlwapi and shcore before the window (seen under Wine). The
+// DLL is named by its full path in the system folder, never searched for beside
+// the program. Null when it cannot be had.
+template <class F>
+F* system_function(const wchar_t* dll, const char* name) {
+  wchar_t folder[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  std::wstring path(folder, n);
+  path += L'\\';
+  path += dll;
+  const HMODULE module = LoadLibraryW(path.c_str());  // kept loaded for the process
+  if (module == nullptr) return nullptr;
+  const FARPROC proc = GetProcAddress(module, name);
+  return proc == nullptr ? nullptr : std::bit_cast<F*>(proc);
+}
+
+}  // namespace
 
 bool directory_writable(const std::filesystem::path& directory) {
   // Access rights on Windows come from ACLs, inheritance, privileges and the
@@ -56,18 +79,21 @@ bool file_writable(const std::filesystem::path& file) {
 }
 
 std::filesystem::path per_user_store_directory() {
+  static auto* const known_folder = system_function<decltype(SHGetKnownFolderPath)>(L"shell32.dll", "SHGetKnownFolderPath");
+  static auto* const free_memory = system_function<decltype(CoTaskMemFree)>(L"ole32.dll", "CoTaskMemFree");
+  if (known_folder == nullptr || free_memory == nullptr) return {};
   PWSTR roaming = nullptr;
   std::filesystem::path result;
   // KF_FLAG_DONT_VERIFY: the folder's path even when it does not exist yet; the
   // first save makes it.
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &roaming)) &&
+  if (SUCCEEDED(known_folder(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &roaming)) &&
       roaming != nullptr && roaming[0] != L'\0') {
     std::wstring folder = roaming;
     if (folder.back() != L'\\') folder += L'\\';
     folder += L"时间计算器";
     result = std::filesystem::path(folder);
   }
-  CoTaskMemFree(roaming);  // also owed after a failure
+  free_memory(roaming);  // also owed after a failure
   return result;
 }
 
@@ -79,7 +105,9 @@ bool make_store_directory(const std::filesystem::path& directory) {
   if (n == 0) return false;
   std::wstring full(n, L'\0');
   full.resize(GetFullPathNameW(directory.c_str(), n, full.data(), nullptr));
-  SHCreateDirectoryExW(nullptr, full.c_str(), nullptr);
+  static auto* const create_directories =
+      system_function<decltype(SHCreateDirectoryExW)>(L"shell32.dll", "SHCreateDirectoryExW");
+  if (create_directories != nullptr) create_directories(nullptr, full.c_str(), nullptr);
   const DWORD attributes = GetFileAttributesW(full.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
