@@ -38,15 +38,8 @@ fail() {
 }
 step() { echo "--- $*"; }
 
-# Polls a condition (a command) every 0.1 s for up to $1 seconds.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=tests/support/x_display.sh
+. "$(dirname "$0")/../support/x_display.sh"
 
 step "validators"
 dpkg-deb -x "$deb" "$work/tree"
@@ -79,14 +72,7 @@ else
   user_id=$(id -u)
 fi
 
-display_number=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X11-unix/X$display_number" ]; do display_number=$((display_number + 1)); done
-export DISPLAY=:$display_number
-# -noreset: the server would otherwise reset, refusing connections for a moment,
-# each time the program closes as its last client.
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_xvfb 200
 
 # 组合框2 in window client coordinates: 分组框2 at (258,29), the combo box at
 # (7,46) in it, 185x20 (window/definition.cpp): its text field and its arrow.

@@ -18,20 +18,10 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
-# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=tests/support/x_display.sh
+. "$(dirname "$0")/../support/x_display.sh"
 
-display_number=$((500 + RANDOM % 300))
-while [ -e "/tmp/.X11-unix/X$display_number" ]; do display_number=$((display_number + 1)); done
-export DISPLAY=:$display_number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+start_xvfb 500
 
 # Two saved targets, in code page 936 as the program keeps them.
 cp "$program" "$work/"
